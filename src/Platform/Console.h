@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+// The application's console: one line per call, on standard output.
+void console(const QString& line);
+
+// Tests divert the console to a sink of their own; an empty sink restores standard output.
+using ConsoleSink = std::function<void(const QString& line)>;
+void setConsoleSink(ConsoleSink sink);
+
+}  // namespace platform
