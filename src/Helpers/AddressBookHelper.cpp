@@ -1,0 +1,179 @@
+#include "Helpers/AddressBookHelper.h"
+
+#include "Database/UserDatabase.h"
+#include "Platform/Console.h"
+#include "Platform/Contacts/ContactStore.h"
+#include "Platform/UI/AlertController.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Window.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <functional>
+
+namespace {
+
+using contacts::Contact;
+using contacts::ContactStore;
+using Status = ContactStore::AuthorizationStatus;
+
+ContactStore& contactStore()
+{
+    static ContactStore store;
+    return store;
+}
+
+// The user name a phone number yields: its decimal digits, of any script, in their order.
+QString phoneDigits(const QString& number)
+{
+    QString digits;
+    for (const QChar c : number) {
+        if (c.isDigit())
+            digits += c;
+    }
+    return digits;
+}
+
+std::shared_ptr<User> userFromContact(const Contact& contact, const QString& digits)
+{
+    auto user = std::make_shared<User>();
+    user->setUsername(digits);
+    user->setContactIdentifier(contact.identifier);
+    user->setFirstName(contact.givenName);
+    user->setLastName(contact.familyName);
+    user->setProfileImageData(contact.imageData);
+    return user;
+}
+
+void showAccessDeniedMessage(const QString& error)
+{
+    const QString description = error.isEmpty() ? QStringLiteral("Access to the contacts was denied.") : error;
+    AddressBookHelper::showMessage(description
+                                   + "\n\nPlease allow Tovra to access your contacts through the Settings App.");
+}
+
+// Runs on the main thread, where the user cache and the alert belong, whatever thread the reply came on.
+void handleAccessReply(bool granted, const QString& error, Status statusBefore, const std::function<void()>& onGrant)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [granted, error, statusBefore, onGrant] {
+            if (granted)
+                onGrant();
+            else if (statusBefore == Status::Denied)
+                showAccessDeniedMessage(error);
+        },
+        Qt::QueuedConnection);
+}
+
+void requestAccess(Status statusBefore, const std::function<void()>& onGrant)
+{
+    contactStore().requestAccess([statusBefore, onGrant](bool granted, const QString& error) {
+        handleAccessReply(granted, error, statusBefore, onGrant);
+    });
+}
+
+// With access granted: every contact that has a number of these digits goes into the user cache, so the
+// one enumerated last wins.
+void fetchUsersWithNumber(const QString& username)
+{
+    QString error;
+    const bool enumerated = contactStore().enumerateContacts(
+        [&username](const Contact& contact, bool&) {
+            for (const contacts::PhoneNumber& number : contact.phoneNumbers) {
+                const QString digits = phoneDigits(number.stringValue);
+                if (digits == username) {
+                    UserDatabase::addUser(userFromContact(contact, digits));
+                    return;
+                }
+            }
+        },
+        &error);
+    if (!enumerated)
+        platform::console(error);
+}
+
+// With access granted: the first contact matching the name; a failed search finds nobody.
+std::optional<Contact> findContactByName(const QString& name)
+{
+    const std::optional<QList<Contact>> found = contactStore().unifiedContactsMatchingName(name);
+    if (!found || found->isEmpty())
+        return std::nullopt;
+    return found->first();
+}
+
+}  // namespace
+
+std::shared_ptr<User> AddressBookHelper::userFromContact(const Contact& contact)
+{
+    if (contact.phoneNumbers.isEmpty())
+        return nullptr;
+    for (const contacts::PhoneNumber& number : contact.phoneNumbers) {
+        const QString digits = phoneDigits(number.stringValue);
+        if (UserDatabase::containsUser(digits))
+            return UserDatabase::getUser(digits);
+    }
+    std::shared_ptr<User> user = ::userFromContact(contact, phoneDigits(contact.phoneNumbers.first().stringValue));
+    UserDatabase::addUser(user);
+    return user;
+}
+
+void AddressBookHelper::loadUserFromAddressBook(const QString& username)
+{
+    const Status status = ContactStore::authorizationStatus();
+    switch (status) {
+    case Status::Authorized:
+        fetchUsersWithNumber(username);
+        return;
+    case Status::Restricted:
+        return;
+    case Status::NotDetermined:
+    case Status::Denied:
+        requestAccess(status, [username] { fetchUsersWithNumber(username); });
+        return;
+    }
+}
+
+std::shared_ptr<User> AddressBookHelper::userForName(const QString& name)
+{
+    std::optional<Contact> contact;
+    const Status status = ContactStore::authorizationStatus();
+    switch (status) {
+    case Status::Authorized:
+        contact = findContactByName(name);
+        break;
+    case Status::Restricted:
+        break;
+    case Status::NotDetermined:
+    case Status::Denied:
+        // A grant finds nothing for this look-up: the person is found at the next one.
+        requestAccess(status, [] {});
+        break;
+    }
+    if (!contact || contact->phoneNumbers.isEmpty())
+        return nullptr;
+    std::shared_ptr<User> user = ::userFromContact(*contact, phoneDigits(contact->phoneNumbers.first().stringValue));
+    platform::console("got here!");
+    UserDatabase::addUser(user);
+    platform::console("finished");
+    return user;
+}
+
+void AddressBookHelper::showMessage(const QString& message)
+{
+    ui::Window* window = ui::Application::shared().window();
+    if (!window || !window->rootViewController())
+        return;
+    // The last screen of the root navigation stack; a root of another kind, or an empty stack, presents itself.
+    ui::ViewController* presenter = window->rootViewController();
+    if (auto* navigation = qobject_cast<ui::NavigationController*>(presenter)) {
+        if (!navigation->viewControllers().isEmpty())
+            presenter = navigation->viewControllers().last();
+    }
+    // Held by the presenter also when it refuses to present it because it already presents another.
+    auto* alert = new ui::AlertController("Tovra", message, ui::AlertController::Style::Alert, presenter);
+    alert->addAction("OK", ui::AlertController::ActionStyle::Default, [] {});
+    presenter->presentViewController(alert, true);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Model/User.h"
+#include "Platform/Contacts/Contact.h"
+
+#include <QString>
+
+#include <memory>
+
+// The application's only reader of the address book: turns contacts into users for the user cache, and
+// shows the application's alert.
+class AddressBookHelper {
+public:
+    AddressBookHelper() = delete;
+
+    // The cached user of one of the contact's numbers, or a new user for its first number; null without numbers.
+    static std::shared_ptr<User> userFromContact(const contacts::Contact& contact);
+    // Puts every contact with a number of those digits into the user cache: before it returns when access is
+    // granted, once the person grants it when it must ask first.
+    static void loadUserFromAddressBook(const QString& username);
+    // The first contact matching the typed name, as a user that replaces any cached one of its user name; null
+    // when nobody matches, the match has no number, or access is not granted yet.
+    static std::shared_ptr<User> userForName(const QString& name);
+    // An alert titled "Tovra" with an "OK" button, on the last screen of the window's navigation stack.
+    static void showMessage(const QString& message);
+};

@@ -1,0 +1,172 @@
+#include "Model/Meeting.h"
+
+#include "Database/MeetingDatabase.h"
+#include "Model/CurrentUser.h"
+#include "Model/DebugForm.h"
+#include "Platform/Console.h"
+
+namespace {
+
+// Code-point order of the canonically composed forms, so that canonically equivalent titles are
+// equal and the result does not depend on the locale.
+bool titleSortsBefore(const QString& a, const QString& b)
+{
+    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+}
+
+}  // namespace
+
+std::optional<Meeting::Status> Meeting::statusFromRawValue(const QString& text)
+{
+    if (text == u"Unsent")
+        return Status::Unsent;
+    if (text == u"Sent")
+        return Status::Sent;
+    return std::nullopt;
+}
+
+QString Meeting::rawValue(Status status)
+{
+    switch (status) {
+    case Status::Unsent:
+        return QStringLiteral("Unsent");
+    case Status::Sent:
+        return QStringLiteral("Sent");
+    }
+    return {};
+}
+
+Meeting::Meeting()
+    : m_host(CurrentUser::username())
+    , m_attendees{CurrentUser::username()}
+{
+}
+
+QString Meeting::description() const
+{
+    QStringList talkingPointForms;
+    for (const auto& talkingPoint : m_talkingPoints)
+        talkingPointForms.append(talkingPoint->description());
+    return "{(" + DebugForm::optionalText(m_id) + ") title: " + DebugForm::optionalText(m_title)
+        + "; date: " + DebugForm::optionalDate(m_startDate) + "; host: " + m_host
+        + "; attendees: " + DebugForm::textList(m_attendees)
+        + "; respondedYes: " + DebugForm::textList(m_respondedYes)
+        + "; respondedNo: " + DebugForm::textList(m_respondedNo)
+        + "; talking points: " + DebugForm::list(talkingPointForms) + "}";
+}
+
+bool Meeting::isBlank() const
+{
+    if (m_title || m_startDate || m_duration || m_location)
+        return false;
+    const bool onlyCurrentUserAttends =
+        m_attendees.isEmpty() || (m_attendees.size() == 1 && m_attendees.first() == CurrentUser::username());
+    return onlyCurrentUserAttends && m_talkingPoints.isEmpty();
+}
+
+bool Meeting::isValid() const
+{
+    return m_host == CurrentUser::username() && m_title && !m_title->isEmpty() && m_startDate && m_duration
+        && *m_duration >= 0 && m_location && !m_location->isEmpty() && !m_attendees.isEmpty()
+        && !m_talkingPoints.isEmpty();
+}
+
+std::shared_ptr<Meeting> Meeting::copy() const
+{
+    auto result = std::make_shared<Meeting>();
+    result->m_id = m_id;
+    result->m_status = m_status;
+    result->m_host = m_host;
+    result->m_title = m_title;
+    result->m_startDate = m_startDate;
+    result->m_duration = m_duration;
+    result->m_location = m_location;
+    result->m_attendees = m_attendees;
+    result->m_respondedYes = m_respondedYes;
+    result->m_respondedNo = m_respondedNo;
+    result->m_talkingPoints = m_talkingPoints;
+    return result;
+}
+
+void Meeting::create()
+{
+    MeetingDatabase::createMeeting(shared_from_this());
+}
+
+bool Meeting::send()
+{
+    if (!isValid()) {
+        platform::console("invalid send");
+        return false;
+    }
+    m_status = Status::Sent;
+    MeetingDatabase::updateMeeting(shared_from_this());
+    return true;
+}
+
+bool Meeting::saveUnsent()
+{
+    if (m_status == Status::Sent)
+        return false;
+    MeetingDatabase::updateMeeting(shared_from_this());
+    return true;
+}
+
+bool Meeting::cancel()
+{
+    MeetingDatabase::cancelMeeting(shared_from_this());
+    return true;
+}
+
+bool Meeting::deleteDraft()
+{
+    if (m_status != Status::Unsent)
+        return false;
+    MeetingDatabase::deleteDraft(shared_from_this());
+    return true;
+}
+
+bool Meeting::respond()
+{
+    MeetingDatabase::respondToMeeting(shared_from_this());
+    return true;
+}
+
+void Meeting::sort(QList<std::shared_ptr<Meeting>>& meetings)
+{
+    for (qsizetype i = 1; i < meetings.size(); ++i) {
+        for (qsizetype j = i; j > 0 && *meetings[j] < *meetings[j - 1]; --j)
+            meetings.swapItemsAt(j, j - 1);
+    }
+}
+
+bool operator==(const Meeting& a, const Meeting& b)
+{
+    return a.startDate() && b.startDate() && *a.startDate() == *b.startDate();
+}
+
+bool operator<(const Meeting& a, const Meeting& b)
+{
+    if (b.startDate())
+        return a.startDate() && *a.startDate() < *b.startDate();
+    if (!b.title())
+        return true;
+    return a.title() && titleSortsBefore(*a.title(), *b.title());
+}
+
+bool operator<=(const Meeting& a, const Meeting& b)
+{
+    return !(b < a);
+}
+
+bool operator>=(const Meeting& a, const Meeting& b)
+{
+    return !(a < b);
+}
+
+bool operator>(const Meeting& a, const Meeting& b)
+{
+    return b < a;
+}

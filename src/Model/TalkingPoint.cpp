@@ -1,0 +1,87 @@
+#include "Model/TalkingPoint.h"
+
+#include "Model/DebugForm.h"
+
+namespace {
+
+// Only the separator and the escape character itself are escaped.
+QString escaped(const QString& part)
+{
+    QString result;
+    result.reserve(part.size());
+    for (const QChar c : part) {
+        if (c == u'%')
+            result += "%25";
+        else if (c == u',')
+            result += "%2C";
+        else
+            result += c;
+    }
+    return result;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Texts from other writers may hold a "%" without two hex digits, which stays as it is, or bytes
+// that are not UTF-8, which read as replacement characters; neither loses the part.
+QString unescaped(const QString& part)
+{
+    const QByteArray bytes = part.toUtf8();
+    QByteArray decoded;
+    decoded.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const bool escape =
+            bytes[i] == '%' && i + 2 < bytes.size() && hexValue(bytes[i + 1]) >= 0 && hexValue(bytes[i + 2]) >= 0;
+        if (escape) {
+            decoded += static_cast<char>(hexValue(bytes[i + 1]) * 16 + hexValue(bytes[i + 2]));
+            i += 2;
+        } else {
+            decoded += bytes[i];
+        }
+    }
+    return QString::fromUtf8(decoded);
+}
+
+}  // namespace
+
+TalkingPoint::TalkingPoint(const QString& text)
+    : m_text(text)
+{
+}
+
+TalkingPoint::TalkingPoint(const QString& text, const QStringList& relevantUsers)
+    : m_text(text)
+    , m_relevantUsers(relevantUsers)
+{
+}
+
+QString TalkingPoint::description() const
+{
+    return m_text + " (relevant to: " + DebugForm::textList(m_relevantUsers) + ")";
+}
+
+std::shared_ptr<TalkingPoint> TalkingPoint::decode(const QString& stored)
+{
+    const QStringList parts = stored.split(u',');
+    QStringList relevantUsers;
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        relevantUsers.append(unescaped(parts[i]));
+    return std::make_shared<TalkingPoint>(unescaped(parts.first()), relevantUsers);
+}
+
+QString TalkingPoint::encode() const
+{
+    QStringList parts{escaped(m_text)};
+    for (const QString& user : m_relevantUsers)
+        parts.append(escaped(user));
+    return parts.join(u',');
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Platform/Backend/Value.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace backend {
+
+class Error;
+struct StoredObject;
+
+// A keyed object of a named class. Copies of an Object are the same object (shared, like the record of a
+// platform client): setting a key through one copy shows through all. Objects belong to the main thread.
+class Object {
+public:
+    using SaveCompletion = std::function<void(bool succeeded, const std::optional<Error>& error)>;
+
+    explicit Object(const QString& className);
+
+    QString className() const;
+    // Assigned by the backend when the first save completes; nothing before.
+    std::optional<QString> objectId() const;
+
+    // No Value for a key that holds nothing; the null Value for a key set to null.
+    std::optional<Value> value(const QString& key) const;
+    void setValue(const QString& key, const Value& value);
+    bool containsKey(const QString& key) const;
+    QStringList keys() const;
+
+    // Writes every key the object holds (keys stored by others and not held here stay as they are).
+    // Runs on the client's worker thread in the order started; the completion runs on the main thread.
+    void saveInBackground();
+    void saveInBackground(SaveCompletion completion);
+    // Removes the stored object; an object that was never saved is left alone.
+    void deleteInBackground();
+
+    // Made by the client from what the store holds.
+    static Object fromStored(const StoredObject& stored);
+
+private:
+    struct Data;
+    explicit Object(std::shared_ptr<Data> data);
+
+    std::shared_ptr<Data> d;
+};
+
+}  // namespace backend

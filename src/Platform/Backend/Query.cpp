@@ -1,0 +1,65 @@
+#include "Platform/Backend/Query.h"
+
+#include "Platform/Backend/BackgroundQueue.h"
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/Store.h"
+
+namespace backend {
+
+Query::Query(const QString& className)
+    : m_className(className)
+{
+}
+
+Query& Query::whereKeyEqualTo(const QString& key, const Value& value)
+{
+    m_constraints.append({Constraint::Kind::EqualTo, key, value});
+    return *this;
+}
+
+Query& Query::whereKeyGreaterThanOrEqualTo(const QString& key, const QDateTime& date)
+{
+    m_constraints.append({Constraint::Kind::GreaterThanOrEqualTo, key, Value(date)});
+    return *this;
+}
+
+Query& Query::whereKeyContainsAll(const QString& key, const QList<Value>& elements)
+{
+    m_constraints.append({Constraint::Kind::ContainsAll, key, Value(elements)});
+    return *this;
+}
+
+Query& Query::orderByAscending(const QString& key)
+{
+    m_orderKey = key;
+    return *this;
+}
+
+QList<Object> Query::findObjects(std::optional<Error>& error) const
+{
+    error.reset();
+    const QList<StoredObject> stored = Store::findObjects(m_className, m_constraints, m_orderKey, error);
+    QList<Object> objects;
+    objects.reserve(stored.size());
+    for (const StoredObject& object : stored)
+        objects.append(Object::fromStored(object));
+    return objects;
+}
+
+void Query::getObjectInBackground(const QString& objectId, GetCompletion completion) const
+{
+    BackgroundQueue::run([className = m_className, objectId, completion = std::move(completion)]() mutable {
+        std::optional<Error> error;
+        const std::optional<StoredObject> stored = Store::fetchObject(className, objectId, error);
+        return BackgroundQueue::Delivery([stored, error, completion = std::move(completion)] {
+            if (!completion)
+                return;
+            if (stored)
+                completion(Object::fromStored(*stored), std::nullopt);
+            else
+                completion(std::nullopt, error);
+        });
+    });
+}
+
+}  // namespace backend

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/Backend/Object.h"
+#include "Platform/Backend/Value.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace backend {
+
+class Error;
+
+// A query over the objects of one class. Constraints combine with "and"; the search runs in the store.
+class Query {
+public:
+    using GetCompletion = std::function<void(const std::optional<Object>& object, const std::optional<Error>& error)>;
+
+    explicit Query(const QString& className);
+
+    // The key holds this value (the null value also matches a missing key).
+    Query& whereKeyEqualTo(const QString& key, const Value& value);
+    // The key holds a date at or after this one.
+    Query& whereKeyGreaterThanOrEqualTo(const QString& key, const QDateTime& date);
+    // The key holds a list that has every one of these elements.
+    Query& whereKeyContainsAll(const QString& key, const QList<Value>& elements);
+    // Ascending by the key's value; ties (and objects without the key, first) in the order of creation.
+    Query& orderByAscending(const QString& key);
+
+    // Blocks the calling thread; gives the matching objects in order, or no objects and an error.
+    QList<Object> findObjects(std::optional<Error>& error) const;
+    // The object of this class with the identifier, fetched on the worker thread; the completion runs on the
+    // main thread with the object, or with an error when there is none.
+    void getObjectInBackground(const QString& objectId, GetCompletion completion) const;
+
+    struct Constraint {
+        enum class Kind { EqualTo, GreaterThanOrEqualTo, ContainsAll };
+        Kind kind;
+        QString key;
+        Value value;
+    };
+
+private:
+    QString m_className;
+    QList<Constraint> m_constraints;
+    std::optional<QString> m_orderKey;
+};
+
+}  // namespace backend

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/Query.h"
+#include "Platform/Backend/StoredObject.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace backend {
+
+// The SQLite store behind the client. Every thread works through a connection of its own, opened on first use;
+// every operation runs on the calling thread.
+class Store {
+public:
+    Store() = delete;
+
+    // The database file and the hash of the client key it must have been made with.
+    static void configure(const QString& databasePath, const QByteArray& clientKeyHash);
+    static void reset();
+    static bool isConfigured();
+    static QString databasePath();
+    // Closes the calling thread's connection; the next operation on the thread opens a new one.
+    static void closeThreadConnection();
+
+    static QString newObjectId();
+
+    // existing: the object was saved or fetched before, so it must still be there.
+    static std::optional<Error> saveObject(const StoredObject& object, bool existing);
+    static std::optional<Error> deleteObject(const QString& className, const QString& objectId);
+    static std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
+                                                   std::optional<Error>& error);
+    static QList<StoredObject> findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                                           const std::optional<QString>& orderKey, std::optional<Error>& error);
+
+    struct Account {
+        QString userId;
+        QByteArray passwordHash;
+    };
+    // Fails with UsernameTaken when the name has an account already.
+    static std::optional<Error> insertAccount(const QString& username, const QByteArray& passwordHash,
+                                              QString& userId);
+    static std::optional<Account> account(const QString& username, std::optional<Error>& error);
+    static std::optional<Error> setSession(const QString& userId);
+    static void clearSession();
+    static std::optional<QString> sessionUsername();
+};
+
+}  // namespace backend

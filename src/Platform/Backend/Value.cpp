@@ -1,0 +1,160 @@
+#include "Platform/Backend/Value.h"
+
+namespace backend {
+
+Value::Value() = default;
+
+Value::Value(const QString& text)
+    : m_data(text)
+{
+}
+
+Value::Value(const char* text)
+    : m_data(QString::fromUtf8(text))
+{
+}
+
+Value::Value(qint64 number)
+    : m_data(number)
+{
+}
+
+Value::Value(int number)
+    : m_data(qint64(number))
+{
+}
+
+Value::Value(double number)
+    : m_data(number)
+{
+}
+
+Value::Value(const QDateTime& date)
+{
+    // An invalid date has no instant to store; it is the null value.
+    if (date.isValid())
+        m_data = Date{date.toMSecsSinceEpoch()};
+}
+
+Value::Value(const QList<Value>& list)
+    : m_data(list)
+{
+}
+
+Value::Value(const QStringList& texts)
+{
+    QList<Value> list;
+    list.reserve(texts.size());
+    for (const QString& text : texts)
+        list.append(Value(text));
+    m_data = list;
+}
+
+Value::Kind Value::kind() const
+{
+    switch (m_data.index()) {
+    case 1:
+        return Kind::Text;
+    case 2:
+        return Kind::Integer;
+    case 3:
+        return Kind::Double;
+    case 4:
+        return Kind::Date;
+    case 5:
+        return Kind::List;
+    default:
+        return Kind::Null;
+    }
+}
+
+bool Value::isNull() const
+{
+    return kind() == Kind::Null;
+}
+
+bool Value::isText() const
+{
+    return kind() == Kind::Text;
+}
+
+bool Value::isNumber() const
+{
+    return kind() == Kind::Integer || kind() == Kind::Double;
+}
+
+bool Value::isDate() const
+{
+    return kind() == Kind::Date;
+}
+
+bool Value::isList() const
+{
+    return kind() == Kind::List;
+}
+
+std::optional<QString> Value::toText() const
+{
+    if (const auto* text = std::get_if<QString>(&m_data))
+        return *text;
+    return std::nullopt;
+}
+
+std::optional<qint64> Value::toInteger() const
+{
+    if (const auto* number = std::get_if<qint64>(&m_data))
+        return *number;
+    if (const auto* number = std::get_if<double>(&m_data)) {
+        // Out-of-range or not-a-number floats have no whole value.
+        if (!(*number > -9.2e18 && *number < 9.2e18))
+            return std::nullopt;
+        return qint64(*number);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> Value::toDouble() const
+{
+    if (const auto* number = std::get_if<double>(&m_data))
+        return *number;
+    if (const auto* number = std::get_if<qint64>(&m_data))
+        return double(*number);
+    return std::nullopt;
+}
+
+std::optional<QDateTime> Value::toDate() const
+{
+    if (const auto* date = std::get_if<Date>(&m_data))
+        return QDateTime::fromMSecsSinceEpoch(date->msecsSinceEpoch);
+    return std::nullopt;
+}
+
+std::optional<QList<Value>> Value::toList() const
+{
+    if (const auto* list = std::get_if<QList<Value>>(&m_data))
+        return *list;
+    return std::nullopt;
+}
+
+std::optional<QStringList> Value::toStringList() const
+{
+    const auto* list = std::get_if<QList<Value>>(&m_data);
+    if (!list)
+        return std::nullopt;
+    QStringList texts;
+    texts.reserve(list->size());
+    for (const Value& element : *list) {
+        const auto text = element.toText();
+        if (!text)
+            return std::nullopt;
+        texts.append(*text);
+    }
+    return texts;
+}
+
+bool Value::operator==(const Value& other) const
+{
+    return m_data == other.m_data;
+}
+
+}  // namespace backend

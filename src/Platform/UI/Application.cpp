@@ -1,0 +1,109 @@
+#include "Platform/UI/Application.h"
+
+#include "Platform/UI/ApplicationDelegate.h"
+#include "Platform/UI/ViewController.h"
+#include "Platform/UI/Window.h"
+
+#include <QApplication>
+
+namespace ui {
+
+Application& Application::shared()
+{
+    static Application* application = new Application;
+    return *application;
+}
+
+Application::Application()
+{
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &Application::applicationStateChanged);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &Application::terminate);
+}
+
+void Application::setDelegate(ApplicationDelegate* delegate)
+{
+    m_delegate = delegate;
+    m_state = State::NotLaunched;
+}
+
+Window* Application::window() const
+{
+    return m_delegate ? m_delegate->window() : nullptr;
+}
+
+void Application::launch(ViewController* rootViewController)
+{
+    if (!m_delegate)
+        return;
+    auto window = std::make_unique<Window>();
+    window->setRootViewController(rootViewController);
+    connect(window.get(), &Window::closing, this, &Application::terminate);
+    connect(window.get(), &Window::activationChanged, this, &Application::windowActivationChanged);
+    connect(window.get(), &Window::minimizedChanged, this, &Application::windowMinimizedChanged);
+    Window* shown = window.get();
+    m_delegate->setWindow(std::move(window));
+    m_state = State::Active;
+    m_delegate->didFinishLaunching();
+    shown->makeKeyAndVisible();
+    m_delegate->didBecomeActive();
+}
+
+int Application::exec()
+{
+    return QApplication::exec();
+}
+
+void Application::enterBackground()
+{
+    if (m_state != State::Active || !m_delegate)
+        return;
+    m_delegate->willResignActive();
+    m_state = State::Background;
+    m_delegate->didEnterBackground();
+}
+
+void Application::enterForeground()
+{
+    if (m_state != State::Background || !m_delegate)
+        return;
+    m_delegate->willEnterForeground();
+    m_state = State::Active;
+    m_delegate->didBecomeActive();
+}
+
+void Application::terminate()
+{
+    if (m_state == State::NotLaunched || m_state == State::Terminated || !m_delegate)
+        return;
+    m_state = State::Terminated;
+    m_delegate->willTerminate();
+}
+
+void Application::windowActivationChanged(bool active)
+{
+    // Another window of ours (a dialog) taking the activation keeps the application in the foreground.
+    if (active)
+        enterForeground();
+    else if (!QApplication::activeWindow())
+        enterBackground();
+}
+
+void Application::windowMinimizedChanged(bool minimized)
+{
+    if (minimized)
+        enterBackground();
+    else
+        enterForeground();
+}
+
+void Application::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive) {
+        if (Window* shown = window(); shown && !shown->isMinimized())
+            enterForeground();
+    } else {
+        enterBackground();
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,112 @@
+#include "Platform/UI/DatePicker.h"
+
+#include "Platform/UI/Font.h"
+
+#include <QDateTimeEdit>
+#include <QSignalBlocker>
+
+namespace ui {
+
+DatePicker::DatePicker(QWidget* parent) : DatePicker(QRectF(), parent) {}
+
+DatePicker::DatePicker(const QRectF& frame, QWidget* parent) : View(frame, parent)
+{
+    m_edit = new QDateTimeEdit(this);
+    m_edit->setObjectName(QStringLiteral("datePickerInput"));
+    m_edit->setCalendarPopup(true);
+    m_edit->setTimeSpec(Qt::LocalTime);
+    m_edit->setFont(Font::systemFont(17).toQFont());
+    connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &DatePicker::userChanged);
+    setMode(m_mode);
+    setDate(QDateTime::currentDateTime());
+    layoutSubviews();
+}
+
+DatePicker::~DatePicker() = default;
+
+QDateTime DatePicker::constrained(const QDateTime& date) const
+{
+    if (!date.isValid())
+        return date;
+    const auto snapped = [this](const QDateTime& value) {
+        if (m_mode == Mode::Date)
+            return value;
+        QDateTime result = value;
+        const QTime time = value.time();
+        result.setTime(QTime(time.hour(), time.minute() - time.minute() % m_minuteInterval));
+        return result;
+    };
+    QDateTime result = snapped(date);
+    if (m_minimumDate.isValid() && result < m_minimumDate) {
+        // The first step of the interval at or after the minimum.
+        result = snapped(m_minimumDate);
+        if (result < m_minimumDate)
+            result = m_mode == Mode::Date ? m_minimumDate : result.addSecs(60 * m_minuteInterval);
+    }
+    return result;
+}
+
+void DatePicker::show(const QDateTime& date)
+{
+    const QSignalBlocker blocker(m_edit);
+    m_edit->setDateTime(date);
+}
+
+void DatePicker::setDate(const QDateTime& date)
+{
+    if (!date.isValid())
+        return;
+    m_date = constrained(date);
+    show(m_date);
+}
+
+void DatePicker::setMinimumDate(const QDateTime& date)
+{
+    m_minimumDate = date;
+    {
+        const QSignalBlocker blocker(m_edit);
+        if (date.isValid())
+            m_edit->setMinimumDateTime(date);
+        else
+            m_edit->clearMinimumDateTime();
+    }
+    if (m_date.isValid())
+        setDate(m_date);
+}
+
+void DatePicker::setMode(Mode mode)
+{
+    m_mode = mode;
+    switch (mode) {
+    case Mode::Time: m_edit->setDisplayFormat(QStringLiteral("h:mm AP")); break;
+    case Mode::Date: m_edit->setDisplayFormat(QStringLiteral("MMM d, yyyy")); break;
+    case Mode::DateAndTime: m_edit->setDisplayFormat(QStringLiteral("ddd MMM d  h:mm AP")); break;
+    }
+}
+
+void DatePicker::setMinuteInterval(int minutes)
+{
+    if (minutes < 1 || minutes > 30 || 60 % minutes != 0)
+        return;
+    m_minuteInterval = minutes;
+    if (m_date.isValid())
+        setDate(m_date);
+}
+
+void DatePicker::userChanged(const QDateTime& date)
+{
+    const QDateTime value = constrained(date);
+    if (value != date)
+        show(value);
+    if (value == m_date)
+        return;
+    m_date = value;
+    emit valueChanged();
+}
+
+void DatePicker::layoutSubviews()
+{
+    m_edit->setGeometry(QRect(QPoint(0, 0), pixelRect(frame()).size()));
+}
+
+}  // namespace ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/UI/View.h"
+
+#include <QDateTime>
+
+class QDateTimeEdit;
+
+namespace ui {
+
+// Picks a date, a time or both. The date shown is kept on the minute interval and not before the minimum date;
+// a change by the person sends valueChanged, a date set from code does not.
+class DatePicker : public View {
+    Q_OBJECT
+public:
+    enum class Mode { Time, Date, DateAndTime };
+
+    explicit DatePicker(QWidget* parent = nullptr);
+    explicit DatePicker(const QRectF& frame, QWidget* parent = nullptr);
+    ~DatePicker() override;
+
+    QDateTime date() const { return m_date; }
+    void setDate(const QDateTime& date);
+    QDateTime minimumDate() const { return m_minimumDate; }
+    // An invalid date means no minimum.
+    void setMinimumDate(const QDateTime& date);
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    int minuteInterval() const { return m_minuteInterval; }
+    // Intervals that do not divide an hour evenly are ignored, as on the platform.
+    void setMinuteInterval(int minutes);
+
+    // A date moved onto the picker's minute interval (down to the interval) and up to its minimum.
+    QDateTime constrained(const QDateTime& date) const;
+
+    // The Qt input inside, for tests that drive it.
+    QDateTimeEdit* dateTimeEdit() const { return m_edit; }
+
+    void layoutSubviews() override;
+
+signals:
+    void valueChanged();
+
+private:
+    void userChanged(const QDateTime& date);
+    void show(const QDateTime& date);
+
+    QDateTimeEdit* m_edit = nullptr;
+    QDateTime m_date;
+    QDateTime m_minimumDate;
+    Mode m_mode = Mode::DateAndTime;
+    int m_minuteInterval = 1;
+};
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace ui {
+
+// The on-screen keyboard's will-show and will-hide notifications. On a desktop a text input taking the focus
+// stands for the keyboard coming up, and the focus leaving every text input for it going away.
+class KeyboardNotifications : public QObject {
+    Q_OBJECT
+public:
+    static KeyboardNotifications& defaultCenter();
+
+    bool isKeyboardShown() const { return m_shown; }
+
+    // Text inputs of the toolkit report their editing here.
+    void textInputBeganEditing(QWidget* input);
+    void textInputEndedEditing(QWidget* input);
+
+signals:
+    void keyboardWillShow();
+    void keyboardWillHide();
+
+private:
+    KeyboardNotifications() = default;
+
+    bool m_shown = false;
+    QPointer<QWidget> m_editingInput;
+};
+
+}  // namespace ui

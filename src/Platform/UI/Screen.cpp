@@ -1,0 +1,11 @@
+#include "Platform/UI/Screen.h"
+
+namespace ui {
+
+Screen& Screen::main()
+{
+    static Screen screen;
+    return screen;
+}
+
+}  // namespace ui

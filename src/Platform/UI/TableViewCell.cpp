@@ -1,0 +1,117 @@
+#include "Platform/UI/TableViewCell.h"
+
+#include "Platform/UI/Label.h"
+
+#include <QLayout>
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace ui {
+
+namespace {
+
+constexpr double textInset = 15;
+constexpr double defaultRowHeight = 44;
+const Color selectionColor = Color::fromWhite(0.85);
+const Color separatorColor = Color::fromWhite(0.78);
+
+}  // namespace
+
+TableViewCell::TableViewCell(const QString& reuseIdentifier, QWidget* parent)
+    : View(QRectF(0, 0, 320, defaultRowHeight), parent)
+    , m_reuseIdentifier(reuseIdentifier)
+{
+    setBackgroundColor(Color::white());
+    m_contentView = new View(bounds(), this);
+    m_contentView->setObjectName(QStringLiteral("contentView"));
+}
+
+TableViewCell::~TableViewCell() = default;
+
+Label* TableViewCell::textLabel()
+{
+    if (!m_textLabel) {
+        m_textLabel = new Label(m_contentView ? m_contentView.data() : static_cast<QWidget*>(this));
+        m_textLabel->setObjectName(QStringLiteral("textLabel"));
+        m_textLabel->setFont(Font::systemFont(17));
+        layoutSubviews();
+    }
+    return m_textLabel;
+}
+
+void TableViewCell::setSelectionStyle(SelectionStyle style)
+{
+    m_selectionStyle = style;
+    update();
+}
+
+void TableViewCell::setSelected(bool selected, bool)
+{
+    m_selected = selected;
+    update();
+}
+
+void TableViewCell::setHighlighted(bool highlighted)
+{
+    m_highlighted = highlighted;
+    update();
+}
+
+void TableViewCell::setShowsSeparator(bool shows)
+{
+    m_showsSeparator = shows;
+    update();
+}
+
+void TableViewCell::setSwipeOffset(double offset)
+{
+    m_swipeOffset = offset;
+    layoutSubviews();
+}
+
+QSizeF TableViewCell::sizeThatFits(const QSizeF& size) const
+{
+    const double width = size.width() > 0 ? size.width() : frame().width();
+    View* content = contentView();
+    if (!content)
+        return QSizeF(width, frame().height());
+    if (QLayout* layout = content->layout()) {
+        const int height = layout->hasHeightForWidth() ? layout->heightForWidth(int(width))
+                                                       : layout->sizeHint().height();
+        return QSizeF(width, height);
+    }
+    double top = std::numeric_limits<double>::max();
+    double bottom = 0;
+    for (View* view : content->subviews()) {
+        if (view->isHidden() || view->frame().isEmpty())
+            continue;
+        top = std::min(top, view->frame().top());
+        bottom = std::max(bottom, view->frame().bottom());
+    }
+    if (bottom <= 0)
+        return QSizeF(width, frame().height() > 0 ? frame().height() : defaultRowHeight);
+    return QSizeF(width, bottom + std::max(0.0, top));
+}
+
+void TableViewCell::layoutSubviews()
+{
+    const QRectF area = bounds();
+    if (View* content = contentView())
+        content->setFrame(area.translated(-m_swipeOffset, 0));
+    if (m_textLabel && m_textLabel->parentWidget() == contentView())
+        m_textLabel->setFrame(QRectF(textInset, 0, std::max(0.0, area.width() - 2 * textInset), area.height()));
+}
+
+void TableViewCell::draw(QPainter& painter)
+{
+    const QRectF area = bounds();
+    if ((m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None)
+        painter.fillRect(area, selectionColor.toQColor());
+    if (m_showsSeparator)
+        painter.fillRect(QRectF(textInset, area.height() - 0.5, area.width() - textInset, 0.5),
+                         separatorColor.toQColor());
+}
+
+}  // namespace ui

@@ -1,0 +1,192 @@
+#include "Platform/UI/TextView.h"
+
+#include "Platform/UI/TextEdit.h"
+#include "Platform/UI/TextViewDelegate.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+Qt::Alignment blockAlignment(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Center: return Qt::AlignHCenter;
+    case TextAlignment::Right: return Qt::AlignRight;
+    case TextAlignment::Justified: return Qt::AlignJustify;
+    default: return Qt::AlignLeft;
+    }
+}
+
+}  // namespace
+
+TextView::TextView(QWidget* parent) : TextView(QRectF(), parent) {}
+
+TextView::TextView(const QRectF& frame, QWidget* parent) : View(frame, parent), m_font(Font::systemFont(12))
+{
+    m_edit = new QTextEdit(this);
+    m_edit->setObjectName(QStringLiteral("textViewInput"));
+    m_edit->setAcceptRichText(false);
+    m_edit->setFrameShape(QFrame::NoFrame);
+    m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editing = new TextInputEditing(
+        m_edit,
+        [this] {
+            if (m_delegate)
+                m_delegate->textViewDidBeginEditing(this);
+        },
+        [this] {
+            if (m_delegate)
+                m_delegate->textViewDidEndEditing(this);
+        });
+    setFocusProxy(m_edit);
+    connect(m_edit, &QTextEdit::textChanged, this, &TextView::documentChanged);
+    setBackgroundColor(Color::white());
+    applyStyle();
+    layoutSubviews();
+}
+
+TextView::~TextView() = default;
+
+QString TextView::text() const
+{
+    return m_committedText;
+}
+
+void TextView::replaceText(const QString& text, qsizetype caret)
+{
+    m_settingText = true;
+    m_edit->setPlainText(text);
+    m_committedText = m_edit->toPlainText();
+    m_settingText = false;
+    applyStyle();
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, m_committedText.size())));
+    m_edit->setTextCursor(cursor);
+}
+
+void TextView::setText(const QString& text)
+{
+    replaceText(text, text.size());
+}
+
+void TextView::setFont(const Font& font)
+{
+    m_font = font;
+    applyStyle();
+}
+
+void TextView::setTextColor(std::optional<Color> color)
+{
+    m_textColor = color;
+    applyStyle();
+}
+
+void TextView::setTextAlignment(TextAlignment alignment)
+{
+    m_alignment = alignment;
+    applyStyle();
+}
+
+bool TextView::isEditable() const
+{
+    return !m_edit->isReadOnly();
+}
+
+void TextView::setEditable(bool editable)
+{
+    m_edit->setReadOnly(!editable);
+}
+
+void TextView::setScrollEnabled(bool enabled)
+{
+    m_scrollEnabled = enabled;
+    m_edit->setVerticalScrollBarPolicy(enabled ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TextView::setKeyboardType(KeyboardType type)
+{
+    m_keyboardType = type;
+    m_edit->setInputMethodHints(type == KeyboardType::Default ? Qt::ImhNone : Qt::ImhPreferNumbers);
+}
+
+void TextView::applyStyle()
+{
+    m_edit->setFont(m_font.toQFont());
+    m_edit->document()->setDefaultFont(m_font.toQFont());
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Text, m_textColor.value_or(Color::black()).toQColor());
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(palette);
+    QTextOption option = m_edit->document()->defaultTextOption();
+    option.setAlignment(blockAlignment(m_alignment));
+    m_edit->document()->setDefaultTextOption(option);
+}
+
+TextRange TextView::selectedRange() const
+{
+    const QTextCursor cursor = m_edit->textCursor();
+    return TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+void TextView::setSelectedRange(const TextRange& range)
+{
+    const qsizetype size = m_committedText.size();
+    const qsizetype start = std::clamp<qsizetype>(range.location, 0, size);
+    const qsizetype end = std::clamp<qsizetype>(range.end(), start, size);
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(cursor);
+}
+
+QSizeF TextView::contentSize() const
+{
+    return sizeThatFits(frame().size());
+}
+
+QSizeF TextView::sizeThatFits(const QSizeF& size) const
+{
+    std::unique_ptr<QTextDocument> document(m_edit->document()->clone());
+    document->setTextWidth(size.width() > 0 ? size.width() : -1);
+    return QSizeF(size.width() > 0 ? size.width() : std::ceil(document->idealWidth()),
+                  std::ceil(document->size().height()));
+}
+
+void TextView::layoutSubviews()
+{
+    m_edit->setGeometry(QRect(QPoint(0, 0), pixelRect(frame()).size()));
+}
+
+void TextView::documentChanged()
+{
+    if (m_settingText)
+        return;
+    const QString before = m_committedText;
+    const QString after = m_edit->toPlainText();
+    if (before == after)
+        return;
+    const qsizetype caretAfterTyping = m_edit->textCursor().position();
+    const TextEdit edit = TextEdit::between(before, after);
+    // Back to the text before the edit while the delegate decides.
+    replaceText(before, edit.range.end());
+    const bool allowed = !m_delegate || m_delegate->textViewShouldChangeText(this, edit.range, edit.replacement);
+    if (!allowed)
+        return;
+    const QString current = m_committedText;
+    if (current == before)
+        replaceText(after, caretAfterTyping);
+    else
+        replaceText(edit.appliedTo(current), edit.caretAfter(current));
+    emit textChanged();
+    if (m_delegate)
+        m_delegate->textViewDidChange(this);
+}
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Platform/UI/Color.h"
+#include "Platform/UI/Font.h"
+#include "Platform/UI/KeyboardType.h"
+#include "Platform/UI/TextAlignment.h"
+#include "Platform/UI/TextInputEditing.h"
+#include "Platform/UI/TextRange.h"
+#include "Platform/UI/View.h"
+
+#include <optional>
+
+class QTextEdit;
+
+namespace ui {
+
+class TextViewDelegate;
+
+// A multi-line plain-text input. Edits by the person are offered to the delegate before they count, and
+// did-change follows every applied one; setting the text from code asks and tells nobody.
+class TextView : public View {
+    Q_OBJECT
+public:
+    explicit TextView(QWidget* parent = nullptr);
+    explicit TextView(const QRectF& frame, QWidget* parent = nullptr);
+    ~TextView() override;
+
+    QString text() const;
+    void setText(const QString& text);
+    Font font() const { return m_font; }
+    void setFont(const Font& font);
+    // None shows the default colour (black) and compares unequal to every colour.
+    std::optional<Color> textColor() const { return m_textColor; }
+    void setTextColor(std::optional<Color> color);
+    TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TextAlignment alignment);
+    bool isEditable() const;
+    void setEditable(bool editable);
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled);
+    KeyboardType keyboardType() const { return m_keyboardType; }
+    void setKeyboardType(KeyboardType type);
+
+    TextRange selectedRange() const;
+    void setSelectedRange(const TextRange& range);
+
+    // The size of the laid-out text at the view's width.
+    QSizeF contentSize() const;
+
+    TextViewDelegate* delegate() const { return m_delegate; }
+    void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
+
+    bool becomeFirstResponder() { return m_editing->becomeFirstResponder(); }
+    bool resignFirstResponder() { return m_editing->resignFirstResponder(); }
+    bool isFirstResponder() const { return m_editing->isFirstResponder(); }
+    bool isEditing() const { return m_editing->isEditing(); }
+
+    // The Qt input inside, for tests that type into it.
+    QTextEdit* textEdit() const { return m_edit; }
+
+    void layoutSubviews() override;
+    QSizeF sizeThatFits(const QSizeF& size) const override;
+
+signals:
+    void textChanged();
+
+private:
+    void documentChanged();
+    void replaceText(const QString& text, qsizetype caret);
+    void applyStyle();
+
+    QTextEdit* m_edit = nullptr;
+    TextViewDelegate* m_delegate = nullptr;
+    QString m_committedText;
+    Font m_font;
+    std::optional<Color> m_textColor;
+    TextAlignment m_alignment = TextAlignment::Natural;
+    KeyboardType m_keyboardType = KeyboardType::Default;
+    bool m_scrollEnabled = true;
+    TextInputEditing* m_editing = nullptr;
+    bool m_settingText = false;
+};
+
+}  // namespace ui

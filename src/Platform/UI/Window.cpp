@@ -1,0 +1,85 @@
+#include "Platform/UI/Window.h"
+
+#include "Platform/UI/Screen.h"
+#include "Platform/UI/ViewController.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QWindowStateChangeEvent>
+
+namespace ui {
+
+Window::Window(QWidget* parent)
+    : View(QRectF(QPointF(0, 0), Screen::main().bounds().size()), parent)
+{
+    setObjectName(QStringLiteral("window"));
+    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setBackgroundColor(Color::white());
+}
+
+Window::~Window()
+{
+    delete m_rootViewController;
+}
+
+void Window::setRootViewController(ViewController* controller)
+{
+    if (m_rootViewController == controller)
+        return;
+    const bool onScreen = isVisible();
+    QPointer<ViewController> old = m_rootViewController;
+    if (old && onScreen)
+        old->beginAppearanceTransition(false, false);
+    m_rootViewController = controller;
+    if (controller) {
+        controller->setParent(this);
+        View* root = controller->view();
+        addSubview(root);
+        root->setFrame(bounds());
+        root->show();
+        if (onScreen)
+            controller->beginAppearanceTransition(true, false);
+    }
+    if (old) {
+        if (onScreen)
+            old->endAppearanceTransition();
+        delete old;
+    }
+    if (controller && onScreen)
+        controller->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible()
+{
+    const bool wasVisible = isVisible();
+    show();
+    activateWindow();
+    if (!wasVisible && m_rootViewController) {
+        m_rootViewController->beginAppearanceTransition(true, false);
+        m_rootViewController->endAppearanceTransition();
+    }
+}
+
+void Window::layoutSubviews()
+{
+    if (m_rootViewController && m_rootViewController->isViewLoaded())
+        m_rootViewController->view()->setFrame(bounds());
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    emit closing();
+    View::closeEvent(event);
+}
+
+void Window::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        emit activationChanged(isActiveWindow());
+    else if (event->type() == QEvent::WindowStateChange
+             && static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized) != isMinimized())
+        emit minimizedChanged(isMinimized());
+    View::changeEvent(event);
+}
+
+}  // namespace ui

@@ -1,0 +1,65 @@
+#include "Model/TalkingPoint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TalkingPoint, StoredFormEscapesOnlyCommaAndPercentAndReadsBack)
+{
+    struct Case {
+        QString text;
+        QStringList relevantUsers;
+        QString stored;
+    };
+    const std::vector<Case> cases = {
+        {"budget, hiring", {}, "budget%2C hiring"},
+        {"100%", {}, "100%25"},
+        {"", {}, ""},
+        {"agenda", {""}, "agenda,"},
+        {"agenda", {"", ""}, "agenda,,"},
+        {"", {"5550001"}, ",5550001"},
+        {"plan", {"5550001", "5550002"}, "plan,5550001,5550002"},
+        {"%2C is a comma", {"a,b", "50%"}, "%252C is a comma,a%2Cb,50%25"},
+        {QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x8e\x89 +1 (555)"), {},
+         QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x8e\x89 +1 (555)")},
+    };
+    for (const Case& c : cases) {
+        const TalkingPoint point(c.text, c.relevantUsers);
+        EXPECT_EQ(point.encode(), c.stored) << c.stored.toStdString();
+        const auto decoded = TalkingPoint::decode(point.encode());
+        EXPECT_EQ(decoded->text(), c.text) << c.stored.toStdString();
+        EXPECT_EQ(decoded->relevantUsers(), c.relevantUsers) << c.stored.toStdString();
+    }
+}
+
+TEST(TalkingPoint, ForeignStoredTextsGiveOnePointWithoutLosingParts)
+{
+    struct Case {
+        QString stored;
+        QString text;
+        QStringList relevantUsers;
+    };
+    const std::vector<Case> cases = {
+        {"%41ll hands", "All hands", {}},
+        {"%e2%82%ac cost,%35550001", QString::fromUtf8("\xe2\x82\xac cost"), {"5550001"}},
+        {"50%", "50%", {}},
+        {"5%,%4", "5%", {"%4"}},
+        {"%zz,%%41", "%zz", {"%A"}},
+        {"bad %FF byte", QString::fromUtf8("bad \xef\xbf\xbd byte"), {}},
+        {"%00", QString(QChar(0)), {}},
+    };
+    for (const Case& c : cases) {
+        const auto decoded = TalkingPoint::decode(c.stored);
+        EXPECT_EQ(decoded->text(), c.text) << c.stored.toStdString();
+        EXPECT_EQ(decoded->relevantUsers(), c.relevantUsers) << c.stored.toStdString();
+    }
+}
+
+TEST(TalkingPoint, DescriptionIsTheTextAndTheUsersInDebugForm)
+{
+    EXPECT_EQ(TalkingPoint("budget").description(), "budget (relevant to: [])");
+    EXPECT_EQ(TalkingPoint("say \"why\"", {"5550001", "a\\b\n"}).description(),
+              "say \"why\" (relevant to: [\"5550001\", \"a\\\\b\\n\"])");
+}
+
+}  // namespace

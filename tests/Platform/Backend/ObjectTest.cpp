@@ -1,0 +1,215 @@
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/Object.h"
+#include "Platform/Backend/Query.h"
+
+#include "Support/TemporaryBackend.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using backend::Error;
+using backend::Object;
+using backend::Query;
+using backend::Value;
+
+namespace {
+
+struct Saved {
+    bool done = false;
+    bool succeeded = false;
+    std::optional<Error> error;
+    bool onMainThread = false;
+};
+
+// Saves and waits for the completion.
+Saved save(Object object)
+{
+    Saved saved;
+    object.saveInBackground([&saved](bool succeeded, const std::optional<Error>& error) {
+        saved = {true, succeeded, error, QThread::currentThread() == QCoreApplication::instance()->thread()};
+    });
+    EXPECT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    return saved;
+}
+
+struct Fetched {
+    std::optional<Object> object;
+    std::optional<Error> error;
+    bool onMainThread = false;
+};
+
+Fetched fetch(const QString& className, const QString& id)
+{
+    Fetched fetched;
+    Query(className).getObjectInBackground(id, [&fetched](const std::optional<Object>& object,
+                                                          const std::optional<Error>& error) {
+        fetched = {object, error, QThread::currentThread() == QCoreApplication::instance()->thread()};
+    });
+    EXPECT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    return fetched;
+}
+
+class ObjectTest : public ::testing::Test {
+protected:
+    TemporaryBackend backend;
+};
+
+}  // namespace
+
+TEST_F(ObjectTest, EveryKindSurvivesTheRoundTrip)
+{
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(1'765'800'000'987);
+    const std::vector<std::pair<QString, Value>> values = {
+        {"text", Value("Ünïcode, \"quoted\" %41")},
+        {"emptyText", Value("")},
+        {"whole", Value(qint64(-9'007'199'254'740'993))},
+        {"floating", Value(0.1)},
+        {"date", Value(date)},
+        {"texts", Value(QStringList{"a", "", "b,c"})},
+        {"mixed", Value(QList<Value>{Value(1), Value(1.5), Value(), Value(date), Value(QStringList{"x"})})},
+        {"emptyList", Value(QList<Value>{})},
+        {"nothing", Value()},
+    };
+    Object object("Thing");
+    for (const auto& [key, value] : values)
+        object.setValue(key, value);
+    ASSERT_TRUE(save(object).succeeded);
+    ASSERT_TRUE(object.objectId().has_value());
+
+    const Fetched fetched = fetch("Thing", *object.objectId());
+    ASSERT_TRUE(fetched.object.has_value());
+    EXPECT_EQ(fetched.object->objectId(), object.objectId());
+    EXPECT_EQ(fetched.object->className(), "Thing");
+    for (const auto& [key, value] : values) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_EQ(fetched.object->value(key), value);
+    }
+    EXPECT_EQ(fetched.object->value("date")->toDate()->toMSecsSinceEpoch(), date.toMSecsSinceEpoch());
+    EXPECT_TRUE(fetched.object->containsKey("nothing"));
+    EXPECT_FALSE(fetched.object->containsKey("missing"));
+    EXPECT_FALSE(fetched.object->value("missing").has_value());
+}
+
+TEST_F(ObjectTest, IdentifierArrivesWithTheCompletionOnTheMainThread)
+{
+    Object object("Thing");
+    object.setValue("host", "123");
+    Saved saved;
+    object.saveInBackground([&](bool succeeded, const std::optional<Error>& error) {
+        saved = {true, succeeded, error, QThread::currentThread() == QCoreApplication::instance()->thread()};
+        EXPECT_TRUE(object.objectId().has_value());
+    });
+    EXPECT_FALSE(object.objectId().has_value());
+    EXPECT_FALSE(saved.done);
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    EXPECT_TRUE(saved.done);
+    EXPECT_TRUE(saved.succeeded);
+    EXPECT_FALSE(saved.error.has_value());
+    EXPECT_TRUE(saved.onMainThread);
+}
+
+TEST_F(ObjectTest, UnknownIdentifierGivesAnErrorOnTheMainThread)
+{
+    Object other("Other");
+    ASSERT_TRUE(save(other).succeeded);
+    for (const auto& [className, id] : std::vector<std::pair<QString, QString>>{
+             {"Thing", "noSuchId"}, {"Thing", *other.objectId()}, {"Bad Class", "x"}}) {
+        SCOPED_TRACE(className.toStdString());
+        const Fetched fetched = fetch(className, id);
+        EXPECT_FALSE(fetched.object.has_value());
+        ASSERT_TRUE(fetched.error.has_value());
+        EXPECT_FALSE(fetched.error->debugText().isEmpty());
+        EXPECT_TRUE(fetched.onMainThread);
+    }
+}
+
+TEST_F(ObjectTest, WorkRunsInTheOrderStarted)
+{
+    // A save, a second save before the first completed, a delete, a fetch: one object, then gone.
+    Object object("Thing");
+    object.setValue("n", 1);
+    object.saveInBackground();
+    object.setValue("n", 2);
+    object.saveInBackground();
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    std::optional<Error> error;
+    QList<Object> found = Query("Thing").findObjects(error);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].value("n"), Value(2));
+
+    QStringList events;
+    object.deleteInBackground();
+    Query("Thing").getObjectInBackground(*object.objectId(), [&](const std::optional<Object>& fetched,
+                                                                 const std::optional<Error>&) {
+        events << (fetched ? "found" : "gone");
+    });
+    Object later("Thing");
+    later.saveInBackground([&](bool, const std::optional<Error>&) { events << "saved"; });
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    EXPECT_EQ(events, QStringList({"gone", "saved"}));
+    EXPECT_EQ(Query("Thing").findObjects(error).size(), 1);
+}
+
+TEST_F(ObjectTest, SavingAnObjectDeletedMeanwhileFailsAndBringsNothingBack)
+{
+    Object object("Thing");
+    ASSERT_TRUE(save(object).succeeded);
+    const Fetched copy = fetch("Thing", *object.objectId());
+    ASSERT_TRUE(copy.object.has_value());
+    object.deleteInBackground();
+    Object stale = *copy.object;
+    stale.setValue("title", "late edit");
+    const Saved saved = save(stale);
+    EXPECT_FALSE(saved.succeeded);
+    ASSERT_TRUE(saved.error.has_value());
+    EXPECT_EQ(saved.error->code(), Error::Code::ObjectNotFound);
+    std::optional<Error> error;
+    EXPECT_TRUE(Query("Thing").findObjects(error).isEmpty());
+}
+
+TEST_F(ObjectTest, SaveWritesTheKeysItHoldsAndKeepsOthers)
+{
+    Object object("Thing");
+    object.setValue("a", "first");
+    ASSERT_TRUE(save(object).succeeded);
+    Object copy = *fetch("Thing", *object.objectId()).object;
+    copy.setValue("b", "added");
+    ASSERT_TRUE(save(copy).succeeded);
+    object.setValue("a", "changed");
+    object.setValue("c", Value());
+    ASSERT_TRUE(save(object).succeeded);
+    const Object stored = *fetch("Thing", *object.objectId()).object;
+    EXPECT_EQ(stored.keys(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(stored.value("a"), Value("changed"));
+    EXPECT_EQ(stored.value("c"), Value());
+}
+
+TEST_F(ObjectTest, NamesThatAreNotPlainIdentifiersAreRefused)
+{
+    for (const auto& [className, key] : std::vector<std::pair<QString, QString>>{
+             {"Thing", "bad key"}, {"Thing", "x'); DROP TABLE objects; --"}, {"", "a"}, {"1Thing", "a"}}) {
+        SCOPED_TRACE(key.toStdString());
+        Object object(className);
+        object.setValue(key, "v");
+        const Saved saved = save(object);
+        EXPECT_FALSE(saved.succeeded);
+        ASSERT_TRUE(saved.error.has_value());
+        EXPECT_FALSE(object.objectId().has_value());
+    }
+    Object fine("Thing");
+    EXPECT_TRUE(save(fine).succeeded);
+}
+
+TEST_F(ObjectTest, DeletingAnUnsavedObjectDoesNothing)
+{
+    Object kept("Thing");
+    ASSERT_TRUE(save(kept).succeeded);
+    Object never("Thing");
+    never.deleteInBackground();
+    EXPECT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    std::optional<Error> error;
+    EXPECT_EQ(Query("Thing").findObjects(error).size(), 1);
+}

@@ -1,0 +1,151 @@
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/Object.h"
+#include "Platform/Backend/Query.h"
+
+#include "Support/TemporaryBackend.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using backend::Error;
+using backend::Object;
+using backend::Query;
+using backend::Value;
+
+namespace {
+
+class QueryTest : public ::testing::Test {
+protected:
+    // Starts saving an object called name that holds the values; the order of adding is the order of creation.
+    void add(const QString& name, const std::vector<std::pair<QString, Value>>& values, const QString& className = "Meeting")
+    {
+        Object object(className);
+        object.setValue("name", name);
+        for (const auto& [key, value] : values)
+            object.setValue(key, value);
+        object.saveInBackground();
+    }
+
+    static QStringList names(const Query& query)
+    {
+        std::optional<Error> error;
+        const QList<Object> objects = query.findObjects(error);
+        EXPECT_FALSE(error.has_value()) << (error ? error->debugText().toStdString() : "");
+        QStringList result;
+        for (const Object& object : objects)
+            result << object.value("name")->toText().value_or("?");
+        return result;
+    }
+
+    TemporaryBackend backend;
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000);
+};
+
+}  // namespace
+
+TEST_F(QueryTest, ConstraintsSelectInTheStore)
+{
+    add("a", {{"status", "Sent"}, {"host", "1"}, {"startDate", now}, {"attendees", QStringList{"1", "2"}}});
+    add("b", {{"status", "Sent"}, {"host", "2"}, {"startDate", now.addMSecs(-1)}, {"attendees", QStringList{"2"}}});
+    add("c", {{"status", "sent"}, {"host", "1"}, {"startDate", now.addDays(1)}, {"attendees", QStringList{"1"}}});
+    add("d", {{"status", "Unsent"}, {"host", "1"}, {"attendees", QList<Value>{Value(1), Value("2")}}});
+    add("e", {{"status", Value()}, {"startDate", "2100-01-01"}, {"attendees", "1"}});
+    add("f", {{"status", "Sent"}}, "Other");
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+
+    struct Case {
+        const char* name;
+        Query query;
+        QStringList expected;
+    };
+    std::vector<Case> cases = {
+        {"equal text is exact", Query("Meeting").whereKeyEqualTo("status", "Sent"), {"a", "b"}},
+        {"equal null matches null and missing", Query("Meeting").whereKeyEqualTo("status", Value()), {"e"}},
+        {"equal number", Query("Meeting").whereKeyEqualTo("host", 1), {}},
+        {"greater or equal includes the boundary", Query("Meeting").whereKeyGreaterThanOrEqualTo("startDate", now),
+         {"a", "c"}},
+        {"a date as text is not a date", Query("Meeting").whereKeyGreaterThanOrEqualTo("startDate", now.addYears(-50)),
+         {"a", "b", "c"}},
+        {"contains all of one", Query("Meeting").whereKeyContainsAll("attendees", {Value("2")}), {"a", "b", "d"}},
+        {"contains all of two", Query("Meeting").whereKeyContainsAll("attendees", {Value("1"), Value("2")}), {"a"}},
+        {"contains keeps kinds apart", Query("Meeting").whereKeyContainsAll("attendees", {Value(1)}), {"d"}},
+        {"contains needs a list", Query("Meeting").whereKeyContainsAll("attendees", {Value("1")}), {"a", "c"}},
+        {"combined", Query("Meeting")
+                         .whereKeyContainsAll("attendees", {Value("1")})
+                         .whereKeyEqualTo("status", "Sent")
+                         .whereKeyGreaterThanOrEqualTo("startDate", now),
+         {"a"}},
+        {"other class", Query("Other"), {"f"}},
+        {"unknown class", Query("Nobody"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(names(c.query), c.expected);
+    }
+}
+
+TEST_F(QueryTest, AscendingOrderIsChronologicalWithMissingFirstAndTiesInCreationOrder)
+{
+    add("late", {{"startDate", now.addYears(30)}});
+    add("none", {});
+    add("early", {{"startDate", now.addYears(-40)}});
+    add("tie1", {{"startDate", now}});
+    add("null", {{"startDate", Value()}});
+    add("tie2", {{"startDate", now}});
+    add("justAfter", {{"startDate", now.addMSecs(1)}});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    EXPECT_EQ(names(Query("Meeting").orderByAscending("startDate")),
+              QStringList({"none", "null", "early", "tie1", "tie2", "justAfter", "late"}));
+    EXPECT_EQ(names(Query("Meeting").orderByAscending("name")),
+              QStringList({"early", "justAfter", "late", "none", "null", "tie1", "tie2"}));
+}
+
+TEST_F(QueryTest, BadNamesGiveAnErrorAndNoObjects)
+{
+    add("a", {});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    for (Query query : {Query("Bad Class"), Query("Meeting").whereKeyEqualTo("a b", "x"),
+                        Query("Meeting").orderByAscending("name; DROP TABLE objects")}) {
+        std::optional<Error> error;
+        EXPECT_TRUE(query.findObjects(error).isEmpty());
+        EXPECT_TRUE(error.has_value());
+    }
+    EXPECT_EQ(names(Query("Meeting")), QStringList({"a"}));
+}
+
+TEST_F(QueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadable)
+{
+    add("a", {{"attendees", QStringList{"1"}}, {"title", "kept"}});
+    add("b", {{"attendees", QStringList{"1"}}});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
+        db.setDatabaseName(backend::Client::databasePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        // Another writer leaves a list that is not JSON, a kind nobody knows and a text under the date kind.
+        ASSERT_TRUE(query.exec("UPDATE fields SET value = '[\"s:1\"' WHERE key = 'attendees' AND object_id IN "
+                               "(SELECT object_id FROM fields WHERE key = 'name' AND value = 'a')"));
+        ASSERT_TRUE(query.exec("UPDATE fields SET kind = 99 WHERE key = 'name' AND value = 'b'"));
+        ASSERT_TRUE(query.exec("INSERT INTO fields (object_id, key, kind, value) SELECT object_id, 'startDate', 4, "
+                               "'soon' FROM fields WHERE key = 'title'"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("damage");
+
+    std::optional<Error> error;
+    const QList<Object> found = Query("Meeting").whereKeyContainsAll("attendees", {Value("1")}).findObjects(error);
+    EXPECT_FALSE(error.has_value());
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_FALSE(found[0].containsKey("name"));
+
+    const QList<Object> all = Query("Meeting").orderByAscending("startDate").findObjects(error);
+    ASSERT_EQ(all.size(), 2);
+    const Object& damaged = all[0].containsKey("title") ? all[0] : all[1];
+    EXPECT_EQ(damaged.value("title"), Value("kept"));
+    EXPECT_FALSE(damaged.containsKey("attendees"));
+    EXPECT_FALSE(damaged.containsKey("startDate"));
+}

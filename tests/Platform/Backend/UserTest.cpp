@@ -1,0 +1,128 @@
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/User.h"
+
+#include "Support/TemporaryBackend.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using backend::Error;
+using backend::User;
+
+namespace {
+
+class UserTest : public ::testing::Test {
+protected:
+    static bool signUp(const QString& username, const QString& password, std::optional<Error>& error)
+    {
+        User user;
+        user.setUsername(username);
+        user.setPassword(password);
+        return user.signUp(error);
+    }
+
+    TemporaryBackend backend;
+};
+
+}  // namespace
+
+TEST_F(UserTest, SignUpLogInLogOutAndTheCurrentUser)
+{
+    std::optional<Error> error;
+    EXPECT_FALSE(User::currentUser().has_value());
+    ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));
+    EXPECT_FALSE(error.has_value());
+    ASSERT_TRUE(User::currentUser().has_value());
+    EXPECT_EQ(User::currentUser()->username(), "5551234");
+
+    User::logOut();
+    EXPECT_FALSE(User::currentUser().has_value());
+
+    const auto user = User::logIn("5551234", "vkqmzrtw", error);
+    ASSERT_TRUE(user.has_value());
+    EXPECT_FALSE(error.has_value());
+    EXPECT_EQ(user->username(), "5551234");
+    EXPECT_EQ(User::currentUser()->username(), "5551234");
+}
+
+TEST_F(UserTest, RefusalsGiveNoUserAndAnError)
+{
+    std::optional<Error> error;
+    ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));
+    User::logOut();
+
+    struct Case {
+        const char* name;
+        QString username, password;
+        Error::Code code;
+    };
+    const std::vector<Case> logIns = {
+        {"wrong password", "5551234", "vkqmzrtx", Error::Code::InvalidCredentials},
+        {"unknown user", "5550000", "vkqmzrtw", Error::Code::InvalidCredentials},
+        {"names are exact", " 5551234", "vkqmzrtw", Error::Code::InvalidCredentials},
+        {"no user name", "", "vkqmzrtw", Error::Code::UsernameMissing},
+        {"no password", "5551234", "", Error::Code::PasswordMissing},
+    };
+    for (const Case& c : logIns) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(User::logIn(c.username, c.password, error).has_value());
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_FALSE(User::currentUser().has_value());
+    }
+
+    const std::vector<Case> signUps = {
+        {"taken name", "5551234", "other", Error::Code::UsernameTaken},
+        {"no user name", "", "vkqmzrtw", Error::Code::UsernameMissing},
+        {"no password", "5559999", "", Error::Code::PasswordMissing},
+    };
+    for (const Case& c : signUps) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(signUp(c.username, c.password, error));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), c.code);
+    }
+    // The taken name still logs in with its own password only.
+    EXPECT_FALSE(User::logIn("5551234", "other", error).has_value());
+    EXPECT_TRUE(User::logIn("5551234", "vkqmzrtw", error).has_value());
+}
+
+TEST_F(UserTest, TheSessionOutlivesARestartUntilLogOut)
+{
+    std::optional<Error> error;
+    ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));
+    backend.restart();
+    ASSERT_TRUE(User::currentUser().has_value());
+    EXPECT_EQ(User::currentUser()->username(), "5551234");
+    User::logOut();
+    backend.restart();
+    EXPECT_FALSE(User::currentUser().has_value());
+    EXPECT_TRUE(User::logIn("5551234", "vkqmzrtw", error).has_value());
+}
+
+TEST_F(UserTest, NoSecretIsWrittenInTheClear)
+{
+    std::optional<Error> error;
+    ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));
+    backend::Client::shutdown();  // writes the journal back into the file
+    const QString folder = QFileInfo(backend.folder().path()).absoluteFilePath();
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files << it.next();
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& path : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(content.contains("vkqmzrtw"));
+        EXPECT_FALSE(content.contains(TOVRA_APPLICATION_ID));
+        EXPECT_FALSE(content.contains(TOVRA_CLIENT_KEY));
+        EXPECT_FALSE(path.contains(TOVRA_APPLICATION_ID));
+    }
+    backend.restart();
+}

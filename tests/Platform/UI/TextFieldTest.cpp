@@ -1,0 +1,122 @@
+#include "Platform/UI/KeyboardNotifications.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/TextFieldDelegate.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingDelegate : ui::TextFieldDelegate {
+    bool allow = true;
+    QList<std::pair<ui::TextRange, QString>> asked;
+    QStringList events;
+
+    bool textFieldShouldChangeCharacters(ui::TextField*, const ui::TextRange& range, const QString& text) override
+    {
+        asked.append({range, text});
+        return allow;
+    }
+    void textFieldDidChange(ui::TextField* field) override { events << "change:" + field->text(); }
+    void textFieldDidBeginEditing(ui::TextField*) override { events << "begin"; }
+    void textFieldDidEndEditing(ui::TextField*) override { events << "end"; }
+    bool textFieldShouldReturn(ui::TextField*) override
+    {
+        events << "return";
+        return false;
+    }
+};
+
+class TextFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        field = new ui::TextField(QRectF(10, 10, 200, 30));
+        other = new ui::TextField(QRectF(10, 50, 200, 30));
+        root.addSubview(field);
+        root.addSubview(other);
+        field->setDelegate(&delegate);
+        root.show();
+        root.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+        ASSERT_TRUE(field->becomeFirstResponder());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->isFirstResponder(); }, 2000));
+    }
+
+    ui::View root{QRectF(0, 0, 320, 200)};
+    ui::TextField* field = nullptr;
+    ui::TextField* other = nullptr;
+    RecordingDelegate delegate;
+};
+
+TEST_F(TextFieldTest, EveryKindOfEditIsOfferedWithItsUtf16Range)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QSignalSpy changed(field, &ui::TextField::editingChanged);
+    QTest::keyClicks(field->lineEdit(), "ab");
+    QApplication::clipboard()->setText(smile);
+    field->lineEdit()->paste();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Home);
+    QTest::keyClick(field->lineEdit(), Qt::Key_Delete);
+
+    const QList<std::pair<ui::TextRange, QString>> expected = {
+        {{0, 0}, "a"}, {{1, 0}, "b"}, {{2, 0}, smile}, {{2, 2}, ""}, {{0, 1}, ""}};
+    EXPECT_EQ(delegate.asked, expected);
+    EXPECT_EQ(field->text(), "b");
+    EXPECT_EQ(changed.count(), 5);
+    EXPECT_EQ(delegate.events,
+              (QStringList{"begin", "change:a", "change:ab", "change:ab" + smile, "change:ab", "change:b"}));
+}
+
+TEST_F(TextFieldTest, RefusedEditsLeaveTheTextAsItWas)
+{
+    field->setText("keep");
+    EXPECT_TRUE(delegate.asked.isEmpty());  // text set from code asks nobody
+    delegate.allow = false;
+    QSignalSpy changed(field, &ui::TextField::editingChanged);
+    QTest::keyClicks(field->lineEdit(), "xy");
+    QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+    QApplication::clipboard()->setText("pasted");
+    field->lineEdit()->paste();
+    field->lineEdit()->selectAll();
+    field->lineEdit()->cut();
+    EXPECT_EQ(field->text(), "keep");
+    EXPECT_EQ(delegate.asked.size(), 5);
+    EXPECT_EQ(changed.count(), 0);
+    delegate.allow = true;
+    QTest::keyClick(field->lineEdit(), Qt::Key_End);
+    QTest::keyClicks(field->lineEdit(), "s");
+    EXPECT_EQ(field->text(), "keeps");
+}
+
+TEST_F(TextFieldTest, EditingEndsWithTheKeyboardAndReturnAsksTheDelegate)
+{
+    auto& keyboard = ui::KeyboardNotifications::defaultCenter();
+    EXPECT_TRUE(keyboard.isKeyboardShown());
+    EXPECT_EQ(delegate.events, QStringList{"begin"});
+    QSignalSpy willHide(&keyboard, &ui::KeyboardNotifications::keyboardWillHide);
+    QSignalSpy willShow(&keyboard, &ui::KeyboardNotifications::keyboardWillShow);
+
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(delegate.events, (QStringList{"begin", "return"}));
+
+    root.endEditing(true);
+    EXPECT_EQ(delegate.events, (QStringList{"begin", "return", "end"}));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(willHide.count(), 1);
+    EXPECT_FALSE(keyboard.isKeyboardShown());
+
+    other->becomeFirstResponder();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return willShow.count() == 1; }, 2000));
+    other->resignFirstResponder();
+    EXPECT_EQ(willHide.count(), 2);
+    EXPECT_EQ(delegate.events.size(), 3);  // the other field has a delegate of its own (none)
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "Platform/UI/TextView.h"
+#include "Platform/UI/TextViewDelegate.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingDelegate : ui::TextViewDelegate {
+    std::function<bool(ui::TextView*, const ui::TextRange&, const QString&)> decide;
+    QList<std::pair<ui::TextRange, QString>> asked;
+    QStringList changes;
+
+    bool textViewShouldChangeText(ui::TextView* view, const ui::TextRange& range, const QString& text) override
+    {
+        asked.append({range, text});
+        return decide ? decide(view, range, text) : true;
+    }
+    void textViewDidChange(ui::TextView* view) override { changes << view->text(); }
+};
+
+class TextViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        textView = new ui::TextView(QRectF(0, 0, 300, 100));
+        root.addSubview(textView);
+        textView->setDelegate(&delegate);
+        root.show();
+        root.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+        textView->becomeFirstResponder();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return textView->isFirstResponder(); }, 2000));
+    }
+
+    ui::View root{QRectF(0, 0, 320, 200)};
+    ui::TextView* textView = nullptr;
+    RecordingDelegate delegate;
+};
+
+TEST_F(TextViewTest, EditsAreOfferedAndRefusalsRolledBack)
+{
+    textView->setText("abc");
+    EXPECT_TRUE(delegate.asked.isEmpty());
+    textView->setSelectedRange({3, 0});
+    delegate.decide = [](ui::TextView*, const ui::TextRange&, const QString& text) { return text != "!"; };
+    QTest::keyClicks(textView->textEdit(), "d!");
+    QTest::keyClick(textView->textEdit(), Qt::Key_Backspace);
+    QApplication::clipboard()->setText("!");
+    textView->textEdit()->paste();
+
+    const QList<std::pair<ui::TextRange, QString>> expected = {
+        {{3, 0}, "d"}, {{4, 0}, "!"}, {{3, 1}, ""}, {{3, 0}, "!"}};
+    EXPECT_EQ(delegate.asked, expected);
+    EXPECT_EQ(textView->text(), "abc");
+    EXPECT_EQ(delegate.changes, (QStringList{"abcd", "abc"}));
+    EXPECT_EQ(textView->selectedRange(), (ui::TextRange{3, 0}));
+}
+
+TEST_F(TextViewTest, AnEditLandsInTheTextTheDelegateLeft)
+{
+    // The delegate replaces an example text by nothing and lets the typing go on into the emptied view.
+    textView->setText("Example text");
+    textView->setTextColor(ui::Color::gray());
+    textView->setSelectedRange({0, 0});
+    delegate.decide = [](ui::TextView* view, const ui::TextRange&, const QString& text) {
+        if (view->textColor() == ui::Color::gray() && !text.isEmpty()) {
+            view->setText(QString());
+            view->setTextColor(ui::Color::black());
+        }
+        return true;
+    };
+    QTest::keyClicks(textView->textEdit(), "Hi");
+    EXPECT_EQ(textView->text(), "Hi");
+    EXPECT_EQ(textView->textColor(), ui::Color::black());
+    EXPECT_EQ(textView->selectedRange(), (ui::TextRange{2, 0}));
+}
+
+TEST_F(TextViewTest, ContentSizeGrowsWithWrappedText)
+{
+    textView->setText("short");
+    const double oneLine = textView->contentSize().height();
+    textView->setText(QString(40, 'w').append(' ').repeated(6));
+    EXPECT_GT(textView->contentSize().height(), 2 * oneLine);
+    EXPECT_EQ(textView->contentSize().width(), 300);
+    textView->setEditable(false);
+    QTest::keyClicks(textView->textEdit(), "x");
+    EXPECT_TRUE(delegate.asked.isEmpty());
+}
+
+}  // namespace
