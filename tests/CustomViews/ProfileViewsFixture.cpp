@@ -4,8 +4,7 @@
 #include "Platform/Contacts/ContactStore.h"
 #include "Platform/UI/Screen.h"
 
-#include <QBuffer>
-#include <QImage>
+#include "Support/PictureData.h"
 
 void ProfileViewsFixture::SetUp()
 {
@@ -34,11 +33,5 @@ std::shared_ptr<User> ProfileViewsFixture::knownUser(const QString& username, co
 
 QByteArray ProfileViewsFixture::redPicture()
 {
-    QImage image(40, 40, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngPicture(QSize(40, 40), Qt::red);
 }

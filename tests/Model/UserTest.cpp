@@ -1,9 +1,7 @@
 #include "Model/User.h"
+#include "Support/PictureData.h"
 
 #include <gtest/gtest.h>
-
-#include <QBuffer>
-#include <QImage>
 
 namespace {
 
@@ -74,12 +72,7 @@ TEST(User, ShortNameAndInitialsFromTheNames)
 
 TEST(User, ProfileImageOnlyFromDecodableData)
 {
-    QImage picture(4, 3, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = pngPicture(QSize(4, 3), Qt::red);
 
     User user;
     EXPECT_EQ(user.profileImage(), std::nullopt);

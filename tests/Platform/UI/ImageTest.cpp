@@ -1,22 +1,11 @@
 #include "Platform/UI/Image.h"
+#include "Support/PictureData.h"
 
-#include <QBuffer>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray pngBytes(const QSize& size, const QColor& color)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 const QByteArray squareSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)"
@@ -34,7 +23,7 @@ TEST(ImageTest, UnknownOrBadSourcesGiveNoImage)
 
 TEST(ImageTest, DecodesDataWithSizeInPoints)
 {
-    const ui::Image png = ui::Image::fromData(pngBytes(QSize(8, 4), Qt::blue));
+    const ui::Image png = ui::Image::fromData(pngPicture(QSize(8, 4), Qt::blue));
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(png.size(), QSizeF(8, 4));
     const ui::Image svg = ui::Image::fromData(squareSvg);
