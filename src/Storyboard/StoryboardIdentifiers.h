@@ -30,6 +30,12 @@ inline const QString meetingComposerSummaryTableViewController =
 inline const QString datePickerViewController = QStringLiteral("DatePickerViewController");
 inline const QString talkingPointComposerViewController = QStringLiteral("TalkingPointComposerViewController");
 inline const QString addAttendeeByNumberTableViewController = QStringLiteral("AddAttendeeByNumberTableViewController");
+// The composer's forms are presented each in a navigation controller of its own.
+inline const QString datePickerNavigationController = QStringLiteral("DatePickerNavigationController");
+inline const QString talkingPointComposerNavigationController =
+    QStringLiteral("TalkingPointComposerNavigationController");
+inline const QString addAttendeeByNumberNavigationController =
+    QStringLiteral("AddAttendeeByNumberNavigationController");
 }  // namespace scene
 
 namespace segue {
@@ -41,12 +47,16 @@ inline const QString showMeetingSummaryFromDashboard = QStringLiteral("Segue Sho
 inline const QString editMeetingFromSummary = QStringLiteral("Segue Edit Meeting From Summary");
 inline const QString showTalkingPointSummary = QStringLiteral("ShowTalkingPointSummary");
 inline const QString cancelMeeting = QStringLiteral("Cancel Meeting");
+inline const QString pickDate = QStringLiteral("Pick Date");
 inline const QString datePicked = QStringLiteral("Date Picked");
+inline const QString cancelDatePick = QStringLiteral("Cancel Date Pick");
 inline const QString unwindFromSavedMeeting = QStringLiteral("Unwind From Saved Meeting");
 inline const QString unwindFromNewlyCreatedMeeting = QStringLiteral("Unwind From Newly Created Meeting");
 inline const QString unwindFromMeetingResponse = QStringLiteral("Unwind From Meeting Response");
 inline const QString unwindFromNewlyCreatedTalkingPoint = QStringLiteral("Unwind From Newly Created Talking Point");
+inline const QString composeTalkingPoint = QStringLiteral("Compose Talking Point");
 inline const QString cancelComposeTalkingPoint = QStringLiteral("Cancel Compose Talking Point");
+inline const QString addAttendeeByNumber = QStringLiteral("Add Attendee By Number");
 inline const QString unwindFromAddingAttendeeByNumber = QStringLiteral("Unwind From Adding Attendee By Number");
 inline const QString cancelAddAttendee = QStringLiteral("Cancel Add Attendee");
 }  // namespace segue

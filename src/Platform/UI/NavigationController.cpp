@@ -86,6 +86,11 @@ QRectF NavigationController::contentFrame()
     return QRectF(0, top, bounds.width(), std::max(0.0, bounds.height() - top));
 }
 
+QRectF NavigationController::frameForChildView(const ViewController*)
+{
+    return contentFrame();
+}
+
 void NavigationController::showView(ViewController* controller)
 {
     View* shown = controller->view();

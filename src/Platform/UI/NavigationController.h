@@ -41,6 +41,7 @@ public:
     void viewDidLayoutSubviews() override;
 
 protected:
+    QRectF frameForChildView(const ViewController* child) override;
     QList<ViewController*> childrenOnScreen() const override;
 
 private:

@@ -77,6 +77,11 @@ QRectF PageViewController::pageFrame()
     return QRectF(0, 0, bounds.width(), std::max(0.0, bounds.height() - dots));
 }
 
+QRectF PageViewController::frameForChildView(const ViewController*)
+{
+    return pageFrame();
+}
+
 void PageViewController::viewDidLayoutSubviews()
 {
     const QRectF bounds = view()->bounds();

@@ -51,6 +51,7 @@ public:
     void viewDidLayoutSubviews() override;
 
 protected:
+    QRectF frameForChildView(const ViewController* child) override;
     QList<ViewController*> childrenOnScreen() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -133,10 +133,16 @@ void TabBarController::viewDidLayoutSubviews()
     const QRectF bounds = view()->bounds();
     m_tabBar->setFrame(QRectF(0, bounds.height() - TabBar::height, bounds.width(), TabBar::height));
     m_tabBar->raise();
-    // A hidden tab bar leaves its space to the selected screen.
-    const double contentHeight = bounds.height() - (m_tabBar->isHidden() ? 0 : TabBar::height);
     if (ViewController* selected = selectedViewController(); selected && selected->isViewLoaded())
-        selected->view()->setFrame(QRectF(0, 0, bounds.width(), std::max(0.0, contentHeight)));
+        selected->view()->setFrame(frameForChildView(selected));
+}
+
+QRectF TabBarController::frameForChildView(const ViewController*)
+{
+    // A hidden tab bar leaves its space to the selected screen.
+    const QRectF bounds = view()->bounds();
+    const double contentHeight = bounds.height() - (m_tabBar->isHidden() ? 0 : TabBar::height);
+    return QRectF(0, 0, bounds.width(), std::max(0.0, contentHeight));
 }
 
 bool TabBarController::eventFilter(QObject* watched, QEvent* event)

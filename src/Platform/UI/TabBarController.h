@@ -28,6 +28,8 @@ public:
     void viewDidLayoutSubviews() override;
 
 protected:
+    // Above the tab bar; all of the view while the tab bar is hidden.
+    QRectF frameForChildView(const ViewController* child) override;
     QList<ViewController*> childrenOnScreen() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include "Platform/UI/LivePointers.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/Screen.h"
 #include "Platform/UI/Storyboard.h"
 #include "Platform/UI/StoryboardSegue.h"
 #include "Platform/UI/TabBarController.h"
@@ -46,8 +47,16 @@ void ViewController::setView(View* view)
         return;
     delete m_view;
     m_view = view;
-    if (view)
-        view->installEventFilter(this);
+    if (!view)
+        return;
+    if (view->frame().isEmpty())
+        view->setFrame(m_parent ? m_parent->frameForChildView(this) : Screen::main().bounds());
+    view->installEventFilter(this);
+}
+
+QRectF ViewController::frameForChildView(const ViewController*)
+{
+    return view()->bounds();
 }
 
 void ViewController::loadView()

@@ -39,7 +39,9 @@ public:
     View* view();
     bool isViewLoaded() const { return m_view != nullptr; }
     void loadViewIfNeeded() { view(); }
-    // Hands this screen its root view (taking ownership); loadView overrides call it.
+    // Hands this screen its root view (taking ownership); loadView overrides call it. A view without a frame
+    // gets the one its container will give it (the main screen's bounds without a container), so that
+    // viewDidLoad already sees its size.
     void setView(View* view);
 
     // Makes the root view; the default is a plain white view.
@@ -130,6 +132,8 @@ protected:
     // in its order. Detaching remembers the container for the way back.
     void attachChild(ViewController* child);
     void detachChild(ViewController* child);
+    // The frame a child's root view takes in this container's view: by default the whole of it.
+    virtual QRectF frameForChildView(const ViewController* child);
     // The children currently on screen, to which appearance callbacks are forwarded: by default those whose
     // views are shown inside this screen's view.
     virtual QList<ViewController*> childrenOnScreen() const;

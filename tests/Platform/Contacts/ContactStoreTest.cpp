@@ -224,6 +224,7 @@ TEST_F(ContactStoreTest, MatchesEveryTypedWordAsANamePrefixIgnoringCaseAndAccent
         {"ller", {}},
         {"", {}},
         {"   ", {}},
+        {" , ,", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(givenNamesMatching(c.typed), c.expected) << c.typed.toStdString();

@@ -1,3 +1,4 @@
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/PageControl.h"
 #include "Platform/UI/PageViewController.h"
 #include "Platform/UI/PageViewControllerDataSource.h"
@@ -117,6 +118,48 @@ TEST_F(PageViewControllerTest, ADragSidewaysOrATapBesideTheCurrentDotTurnsThePag
     QTest::mouseClick(dots, Qt::LeftButton, {}, QPoint(int(dots->bounds().width()) - 10, 18));
     EXPECT_EQ(shown(), "P2");
     EXPECT_EQ(dots->currentPage(), 2);
+}
+
+// A plain screen that shows its pages in a child page view controller, as the composer does.
+class PagesHolder : public ui::ViewController {
+public:
+    explicit PagesHolder(FourPages* source) : m_source(source) {}
+    void viewDidLoad() override
+    {
+        pages = new ui::PageViewController;
+        pages->setDataSource(m_source);
+        pages->setViewControllers({m_source->page(0)}, ui::PageViewController::NavigationDirection::Forward, true);
+        pages->view()->setFrame(view()->bounds());
+        addChildViewController(pages);
+        view()->addSubview(pages->view());
+        pages->didMoveToParentViewController(this);
+    }
+    ui::PageViewController* pages = nullptr;
+
+private:
+    FourPages* m_source;
+};
+
+TEST(PageViewControllerInAScreenTest, ThePageAppearsAndDisappearsWithTheScreenHoldingIt)
+{
+    TestScreen screen;
+    QStringList log;
+    FourPages source(&log);
+    auto* root = new RecordingViewController("Root", &log);
+    auto* navigation = new ui::NavigationController(root);
+    ui::Window window;
+    window.setRootViewController(navigation);
+    window.makeKeyAndVisible();
+    log.clear();
+
+    navigation->pushViewController(new PagesHolder(&source), false);
+    EXPECT_TRUE(log.contains("P0 viewWillAppear"));
+    EXPECT_TRUE(log.contains("P0 viewDidAppear"));
+    log.clear();
+    navigation->popViewController(false);
+    EXPECT_TRUE(log.contains("P0 viewWillDisappear"));
+    EXPECT_TRUE(log.contains("P0 viewDidDisappear"));
+    EXPECT_LT(log.indexOf("P0 viewWillDisappear"), log.indexOf("Root viewWillAppear"));
 }
 
 }  // namespace

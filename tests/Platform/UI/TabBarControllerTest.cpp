@@ -1,5 +1,6 @@
 #include "Platform/UI/Appearance.h"
 #include "Platform/UI/Image.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TabBarItem.h"
 #include "Platform/UI/Window.h"
@@ -123,6 +124,40 @@ TEST_F(TabBarControllerTest, TemplateImagesTakeTheTintAndOriginalImagesKeepTheir
     const QRectF imageRect = ui::TabBar::imageRect(slot, QSizeF(20, 20), true);
     const QColor drawn = shot.pixelColor((imageRect.center() * shot.devicePixelRatio()).toPoint());
     EXPECT_EQ(drawn, QColor(Qt::green));
+}
+
+// A screen that notes the size its view has when it loads, as screens that lay out in viewDidLoad need it.
+class FrameReadingScreen : public ui::ViewController {
+public:
+    void viewDidLoad() override { frameAtLoad = view()->frame(); }
+    QRectF frameAtLoad;
+};
+
+TEST(ContainerFrameTest, AViewLoadsWithTheFrameItsContainerWillGiveIt)
+{
+    TestScreen screen;
+    auto* first = new FrameReadingScreen;
+    auto* navigation = new ui::NavigationController(first);
+    auto* tabs = new ui::TabBarController;
+    tabs->setViewControllers({navigation});
+    ui::Window window;
+    window.setRootViewController(tabs);
+    window.makeKeyAndVisible();
+    const QRectF content(0, ui::NavigationBar::height, 320, 480 - ui::NavigationBar::height - ui::TabBar::height);
+    EXPECT_EQ(first->frameAtLoad, content);
+
+    auto* pushed = new FrameReadingScreen;
+    navigation->pushViewController(pushed, false);
+    EXPECT_EQ(pushed->frameAtLoad, content);
+    EXPECT_EQ(pushed->tabBarController(), tabs);
+
+    // With the tab bar hidden, the screen reaches down into its space.
+    tabs->tabBar()->setHidden(true);
+    EXPECT_EQ(pushed->view()->frame(), QRectF(0, ui::NavigationBar::height, 320, 480 - ui::NavigationBar::height));
+
+    FrameReadingScreen alone;
+    alone.loadViewIfNeeded();
+    EXPECT_EQ(alone.frameAtLoad, QRectF(0, 0, 320, 480));
 }
 
 TEST(TabBarTest, ABarTakesTheAppearanceDefaultsOfTheMomentItIsMade)

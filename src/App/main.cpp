@@ -1,0 +1,21 @@
+#include "App/AppDelegate.h"
+#include "Platform/UI/Application.h"
+#include "Storyboard/MainStoryboard.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication::setOrganizationName(QStringLiteral("Tovra"));
+    QApplication::setApplicationName(QStringLiteral("Tovra"));
+    QApplication app(argc, argv);
+
+    AppDelegate delegate;
+    ui::Application& application = ui::Application::shared();
+    application.setDelegate(&delegate);
+    application.launch(MainStoryboard::shared().instantiateInitialViewController());
+    application.exec();
+    // The delegate and its window go before the application object does.
+    application.setDelegate(nullptr);
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "ViewControllers/Composer/ComposeMeetingViewController.h"
+
+#include "Database/MeetingDatabase.h"
+#include "Platform/Console.h"
+#include "Platform/UI/Storyboard.h"
+#include "Platform/UI/StoryboardSegue.h"
+#include "Platform/UI/TabBarController.h"
+#include "Storyboard/StoryboardIdentifiers.h"
+#include "ViewControllers/Composer/AttendeesTableViewController.h"
+#include "ViewControllers/Composer/MeetingComposerInformationTableViewController.h"
+#include "ViewControllers/Composer/MeetingComposerSummaryTableViewController.h"
+#include "ViewControllers/Composer/TalkingPointsTableViewController.h"
+#include "ViewControllers/OrganizingTableViewController.h"
+
+namespace {
+
+template <class Page>
+Page* makePage(ComposeMeetingViewController& composer, int index)
+{
+    auto* page = composer.storyboard()->instantiate<Page>(composer.pageIds()[index]);
+    page->setMeeting(composer.meeting());
+    page->setPageIndex(index);
+    page->setMeetingDataSource(&composer);
+    return page;
+}
+
+std::optional<int> pageIndexOf(ui::ViewController* page)
+{
+    auto* composerPage = qobject_cast<MeetingComposerTableViewController*>(page);
+    return composerPage ? composerPage->pageIndex() : std::nullopt;
+}
+
+}  // namespace
+
+ComposeMeetingViewController::ComposeMeetingViewController(QObject* parent)
+    : TovraViewController(parent)
+    , m_pageIds{scene::meetingComposerInformationTableViewController, scene::talkingPointsTableViewController,
+                scene::attendeesTableViewController, scene::meetingComposerSummaryTableViewController}
+    , m_meeting(std::make_shared<Meeting>())
+{
+}
+
+void ComposeMeetingViewController::viewDidLoad()
+{
+    TovraViewController::viewDidLoad();
+    m_pageViewController = storyboard()->instantiate<ui::PageViewController>(scene::composeMeetingPageViewController);
+    m_pageViewController->setDataSource(this);
+    m_pageViewController->setViewControllers({viewControllerAtIndex(0)},
+                                             ui::PageViewController::NavigationDirection::Forward, true);
+
+    // Under a tab bar the pages reach down into its place, which stays empty while the composer shows.
+    QRectF frame(QPointF(0, 0), view()->frame().size());
+    if (ui::TabBarController* tabs = tabBarController())
+        frame.setHeight(frame.height() + tabs->tabBar()->frame().height());
+    m_pageViewController->view()->setFrame(frame);
+    m_pageViewController->view()->setBackgroundColor(ui::Color::white());
+
+    addChildViewController(m_pageViewController);
+    view()->addSubview(m_pageViewController->view());
+    m_pageViewController->didMoveToParentViewController(this);
+}
+
+void ComposeMeetingViewController::viewDidAppear(bool animated)
+{
+    TovraViewController::viewDidAppear(animated);
+    setTabBarHidden(true);
+}
+
+void ComposeMeetingViewController::viewWillDisappear(bool animated)
+{
+    TovraViewController::viewWillDisappear(animated);
+    setTabBarHidden(false);
+}
+
+void ComposeMeetingViewController::setTabBarHidden(bool hidden)
+{
+    if (ui::TabBarController* tabs = tabBarController())
+        tabs->tabBar()->setHidden(hidden);
+}
+
+void ComposeMeetingViewController::didMoveToParentViewController(ui::ViewController* parent)
+{
+    // Arriving on the stack saves nothing; leaving it keeps what was composed as a draft.
+    if (parent && parent == parentViewController())
+        return;
+    m_meeting->saveUnsent();
+}
+
+bool ComposeMeetingViewController::shouldPerformSegue(const QString& identifier, QObject*)
+{
+    if (identifier != segue::unwindFromSavedMeeting)
+        return false;
+    saveVisiblePage();
+    return m_meeting->saveUnsent();
+}
+
+void ComposeMeetingViewController::prepare(ui::StoryboardSegue& segue, QObject*)
+{
+    if (segue.identifier() != segue::unwindFromSavedMeeting)
+        return;
+    saveVisiblePage();
+    if (auto* organizing = qobject_cast<OrganizingTableViewController*>(segue.destination())) {
+        organizing->setMeetings(MeetingDatabase::getHostingMeetings());
+        platform::console(QStringLiteral("updated meetings"));
+    }
+}
+
+void ComposeMeetingViewController::saveVisiblePage()
+{
+    if (!m_pageViewController)
+        return;
+    const QList<ui::ViewController*> pages = m_pageViewController->viewControllers();
+    if (auto* page = pages.isEmpty() ? nullptr : qobject_cast<MeetingComposerTableViewController*>(pages.first()))
+        page->saveModel();
+}
+
+ui::ViewController* ComposeMeetingViewController::viewControllerBefore(ui::ViewController* page)
+{
+    const std::optional<int> index = pageIndexOf(page);
+    if (!index || *index == 0)
+        return nullptr;
+    return viewControllerAtIndex(*index - 1);
+}
+
+ui::ViewController* ComposeMeetingViewController::viewControllerAfter(ui::ViewController* page)
+{
+    const std::optional<int> index = pageIndexOf(page);
+    if (!index || *index + 1 == m_pageIds.size())
+        return nullptr;
+    return viewControllerAtIndex(*index + 1);
+}
+
+ui::ViewController* ComposeMeetingViewController::viewControllerAtIndex(int index)
+{
+    switch (index) {
+    case 0:
+        return makePage<MeetingComposerInformationTableViewController>(*this, index);
+    case 1:
+        return makePage<TalkingPointsTableViewController>(*this, index);
+    case 2:
+        return makePage<AttendeesTableViewController>(*this, index);
+    case 3:
+        return makePage<MeetingComposerSummaryTableViewController>(*this, index);
+    default:
+        return new ui::ViewController;
+    }
+}
+
+int ComposeMeetingViewController::presentationCount()
+{
+    return int(m_pageIds.size());
+}
+
+int ComposeMeetingViewController::presentationIndex()
+{
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include "ViewControllers/DashboardTableViewController.h"
+
+#include "Cells/DashboardStatisticsTableViewCell.h"
+#include "Cells/MeetingComposerSummaryTitleCell.h"
+#include "Cells/MeetingTableViewCell.h"
+#include "Database/MeetingDatabase.h"
+#include "Helpers/DateHelper.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/StoryboardSegue.h"
+#include "Platform/UI/TabBarController.h"
+#include "Storyboard/StoryboardIdentifiers.h"
+#include "ViewControllers/Composer/ComposeMeetingViewController.h"
+#include "ViewControllers/MeetingSummaryTableViewController.h"
+
+namespace {
+
+const QString& nextMeetingHeading()
+{
+    static const QString heading = QStringLiteral("next meeting");
+    return heading;
+}
+
+enum Section { StatisticsSection, NextMeetingTitleSection, NextMeetingSection };
+
+}  // namespace
+
+DashboardTableViewController::DashboardTableViewController(ui::TableView::Style style, QObject* parent)
+    : TovraTableViewController(style, parent)
+{
+}
+
+DashboardTableViewController::~DashboardTableViewController() = default;
+
+void DashboardTableViewController::setNextMeeting(const std::shared_ptr<Meeting>& meeting)
+{
+    m_nextMeeting = meeting;
+    tableView()->reloadData();
+}
+
+void DashboardTableViewController::viewDidLoad()
+{
+    TovraTableViewController::viewDidLoad();
+    // The upcoming tab's item, so that the store can show the unanswered badge on it.
+    if (ui::TabBarController* tabs = tabBarController(); tabs && tabs->tabBar()) {
+        const QList<ui::TabBarItem*> items = tabs->tabBar()->items();
+        if (items.size() > 1) {
+            MeetingDatabase::setUpcomingTabBarItem(items[1]);
+            MeetingDatabase::setHasUnansweredMeetings(MeetingDatabase::hasUnansweredMeetings());
+        }
+    }
+    setNextMeeting(MeetingDatabase::nextAcceptedMeeting());
+    tableView()->setRowHeight(ui::TableView::automaticDimension);
+    tableView()->setEstimatedRowHeight(estimatedRowHeight);
+}
+
+void DashboardTableViewController::viewWillAppear(bool animated)
+{
+    TovraTableViewController::viewWillAppear(animated);
+    setNextMeeting(MeetingDatabase::nextAcceptedMeeting());
+}
+
+void DashboardTableViewController::prepare(ui::StoryboardSegue& segue, QObject*)
+{
+    ui::ViewController* destination = segue.destination();
+    if (auto* summary = qobject_cast<MeetingSummaryTableViewController*>(destination)) {
+        if (segue.identifier() != segue::showMeetingSummaryFromDashboard)
+            return;
+        navigationItem()->setBackBarButtonItem(nullptr);
+        // The summary keeps its blank meeting rather than none.
+        if (m_nextMeeting)
+            summary->setMeeting(m_nextMeeting);
+    } else if (auto* composer = qobject_cast<ComposeMeetingViewController*>(destination)) {
+        if (segue.identifier() != segue::createMeetingFromDashboard)
+            return;
+        navigationItem()->setBackBarButtonItem(new ui::BarButtonItem(QString()));
+        auto meeting = std::make_shared<Meeting>();
+        meeting->create();
+        composer->setMeeting(meeting);
+    }
+}
+
+int DashboardTableViewController::numberOfSections()
+{
+    return 3;
+}
+
+int DashboardTableViewController::numberOfRows(int)
+{
+    return 1;
+}
+
+ui::TableViewCell* DashboardTableViewController::cellForRow(const ui::IndexPath& indexPath)
+{
+    switch (indexPath.section()) {
+    case StatisticsSection: {
+        ui::TableViewCell* cell = tableView()->dequeueReusableCell(cell::dashboardStatistics, indexPath);
+        if (auto* statistics = qobject_cast<DashboardStatisticsTableViewCell*>(cell))
+            statistics->update();
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+        return cell;
+    }
+    case NextMeetingTitleSection: {
+        ui::TableViewCell* cell = tableView()->dequeueReusableCell(cell::nextMeetingTitle, indexPath);
+        if (auto* title = qobject_cast<MeetingComposerSummaryTitleCell*>(cell)) {
+            title->setTitle(nextMeetingHeading());
+            // Empty rather than absent, so that no placeholder shows.
+            title->setTime(m_nextMeeting ? DateHelper::timeUntil(*m_nextMeeting) : QString());
+        }
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+        return cell;
+    }
+    case NextMeetingSection:
+        if (m_nextMeeting) {
+            ui::TableViewCell* cell = tableView()->dequeueReusableCell(cell::nextMeeting, indexPath);
+            if (auto* row = qobject_cast<MeetingTableViewCell*>(cell))
+                row->setMeeting(m_nextMeeting);
+            return cell;
+        }
+        return tableView()->dequeueReusableCell(cell::meetingSectionNullState, indexPath);
+    default:
+        return new ui::TableViewCell;
+    }
+}

@@ -1,0 +1,206 @@
+#include "ViewControllers/LoginViewController.h"
+
+#include "Database/Account.h"
+#include "Database/MeetingDatabase.h"
+#include "Model/CurrentUser.h"
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/User.h"
+#include "Platform/Contacts/ContactStore.h"
+#include "Platform/UI/AlertController.h"
+#include "Platform/UI/NavigationController.h"
+#include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/LaunchedApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+using Person = LaunchedApplication::Person;
+
+class LoginViewControllerTest : public ::testing::Test {
+protected:
+    LaunchedApplication app;
+
+    LoginViewController* login() const { return app.login(); }
+    qsizetype consoleCount(const QString& line) { return app.console().lines().count(line); }
+    static QList<ui::AlertController::Shown> alerts() { return ui::AlertController::shownAlerts(); }
+
+    void expectStaysWithoutLogin()
+    {
+        EXPECT_FALSE(app.showsTabs());
+        EXPECT_FALSE(app.console().contains("performing login..."));
+        EXPECT_FALSE(Account::isLoggedIn());
+    }
+    void expectPasswordNeverLogged()
+    {
+        for (const QString& line : app.console().lines())
+            EXPECT_FALSE(line.contains(Account::accountPassword())) << line.toStdString();
+    }
+};
+
+TEST_F(LoginViewControllerTest, TheStoryboardMakesTheScreenWithItsOutletsAndTheFieldFocused)
+{
+    ASSERT_NE(login(), nullptr);
+    EXPECT_EQ(login()->storyboardIdentifier(), scene::loginViewController);
+    ASSERT_NE(login()->nameTextField(), nullptr);
+    ASSERT_NE(login()->profileView(), nullptr);
+    ASSERT_NE(login()->actionButton(), nullptr);
+    EXPECT_EQ(login()->profileView()->diameter(), 100);
+    EXPECT_EQ(login()->nameTextField()->delegate(), login());
+    EXPECT_TRUE(login()->nameTextField()->isFirstResponder());
+    EXPECT_EQ(login()->user(), nullptr);
+    EXPECT_EQ(login()->timer(), nullptr);
+}
+
+struct DiscCase {
+    const char* name;
+    QString typed;
+    QString initials;
+    bool picture;
+};
+
+class LoginDiscTest : public LoginViewControllerTest, public ::testing::WithParamInterface<DiscCase> {};
+
+TEST_P(LoginDiscTest, TypingANameShowsWhomItFinds)
+{
+    app.type(GetParam().typed);
+    ASSERT_TRUE(app.waitForDisc());
+    EXPECT_EQ(app.discInitials(), GetParam().initials);
+    EXPECT_EQ(app.discShowsPicture(), GetParam().picture);
+    EXPECT_EQ(login()->user() != nullptr, GetParam().initials != "?");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LoginDiscTest,
+    ::testing::Values(DiscCase{"Initials", "sofia alv", "SA", false}, DiscCase{"Photo", "Jonas", "", true},
+                      DiscCase{"Nobody", "Zed Nobody", "?", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoginViewControllerTest, CharactersTypedWithinTheTypingPauseMakeOneLookUp)
+{
+    app.type(LaunchedApplication::sofia.typedName);
+    ASSERT_NE(login()->timer(), nullptr);
+    EXPECT_TRUE(login()->timer()->isValid());
+    EXPECT_EQ(login()->user(), nullptr);
+    ASSERT_TRUE(app.waitForDisc());
+    EXPECT_EQ(*login()->user()->username(), LaunchedApplication::sofia.username);
+    // The one timer alive is spent, so no further look-up can follow.
+    EXPECT_FALSE(login()->timer()->isValid());
+    EXPECT_EQ(consoleCount("got here!"), 1);
+}
+
+TEST_F(LoginViewControllerTest, TheReturnKeyLooksUpAtOnceButDoesNotLogIn)
+{
+    app.type("Sofia");
+    QTest::keyClick(login()->nameTextField()->lineEdit(), Qt::Key_Return);
+    ASSERT_NE(login()->user(), nullptr);
+    EXPECT_EQ(app.discInitials(), "SA");
+    EXPECT_FALSE(login()->nameTextField()->isFirstResponder());
+    expectStaysWithoutLogin();
+}
+
+TEST_F(LoginViewControllerTest, TheFirstLogInSignsUpAndTheNextLogsInWithThePassword)
+{
+    const Person& sofia = LaunchedApplication::sofia;
+    // Pressed within the typing pause: the final text counts.
+    app.type(sofia.typedName);
+    login()->actionButton()->sendActions();
+    EXPECT_TRUE(app.console().contains("Created new account (" + sofia.username + ")"));
+    EXPECT_TRUE(app.console().contains("performing login..."));
+    EXPECT_FALSE(app.console().contains("Logged in with password."));
+    EXPECT_TRUE(Account::isLoggedIn());
+    EXPECT_EQ(CurrentUser::username(), sofia.username);
+    EXPECT_EQ(MeetingDatabase::getAttendingMeetings().size(), 2);
+    EXPECT_TRUE(app.showsTabs());
+
+    Account::logout();
+    app.console().clear();
+    app.launch();
+    expectStaysWithoutLogin();
+    app.type(sofia.typedName);
+    login()->loginPressed();
+    EXPECT_TRUE(app.console().contains("Logged in with password."));
+    EXPECT_FALSE(app.console().contains("Created new account (" + sofia.username + ")"));
+    EXPECT_TRUE(app.showsTabs());
+    expectPasswordNeverLogged();
+}
+
+TEST_F(LoginViewControllerTest, AFailedSignUpKeepsTheNameReloadsTheListsAndStays)
+{
+    const Person& jonas = LaunchedApplication::jonas;
+    // Someone holds the account with another password: the log-in and the sign-up both fail.
+    backend::User taken;
+    taken.setUsername(jonas.username);
+    taken.setPassword("otherpwd");
+    std::optional<backend::Error> error;
+    ASSERT_TRUE(taken.signUp(error));
+    backend::User::logOut();
+    app.console().clear();
+
+    app.type(jonas.typedName);
+    login()->loginPressed();
+    EXPECT_TRUE(app.console().contains("Unable to sign up new user (" + jonas.username + ")"));
+    EXPECT_TRUE(app.console().contains("performing login..."));
+    EXPECT_EQ(CurrentUser::username(), jonas.username);
+    EXPECT_EQ(MeetingDatabase::getHostingMeetings().size(), 2);
+    EXPECT_FALSE(app.showsTabs());
+    EXPECT_TRUE(alerts().isEmpty());
+    expectPasswordNeverLogged();
+}
+
+TEST_F(LoginViewControllerTest, NobodyFoundShowsTheAlertAndDoesNotLogIn)
+{
+    // A blank name would match every contact; it names nobody.
+    for (const QString& typed : {QString("Zed Nobody"), QString(), QString("   ")}) {
+        SCOPED_TRACE(typed.toStdString());
+        app.launch();
+        app.type(typed);
+        login()->actionButton()->sendActions();
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alerts().first().title, "Tovra");
+        EXPECT_EQ(alerts().first().message, "No contacts were found matching the given name.");
+        EXPECT_EQ(alerts().first().actionTitles, QStringList{"OK"});
+        EXPECT_NE(login()->presentedViewController(), nullptr);
+        EXPECT_EQ(app.discInitials(), "?");
+        expectStaysWithoutLogin();
+        ui::AlertController::clearShownAlerts();
+    }
+}
+
+TEST_F(LoginViewControllerTest, DeniedContactsAccessShowsTheDenialAlert)
+{
+    contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Denied);
+    app.type("Sofia");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !alerts().isEmpty(); }, 3000));
+    const ui::AlertController::Shown shown = alerts().first();
+    EXPECT_EQ(shown.title, "Tovra");
+    EXPECT_TRUE(shown.message.endsWith("\n\nPlease allow Tovra to access your contacts through the Settings App."))
+        << shown.message.toStdString();
+    EXPECT_FALSE(shown.message.startsWith("\n"));
+    EXPECT_NE(login()->presentedViewController(), nullptr);
+    EXPECT_EQ(app.discInitials(), "?");
+    expectStaysWithoutLogin();
+}
+
+TEST_F(LoginViewControllerTest, TheLoginSegueWaitsForASignedInBackendUser)
+{
+    ui::NavigationController* root = app.root();
+    EXPECT_FALSE(login()->shouldPerformSegue(segue::login, nullptr));
+    EXPECT_TRUE(login()->shouldPerformSegue(segue::createMeeting, nullptr));
+    login()->triggerSegue(segue::login, nullptr);
+    EXPECT_EQ(root->viewControllers().size(), 1);
+
+    backend::User someone;
+    someone.setUsername("15550100");
+    someone.setPassword(Account::accountPassword());
+    std::optional<backend::Error> error;
+    ASSERT_TRUE(someone.signUp(error));
+    EXPECT_TRUE(login()->shouldPerformSegue(segue::login, nullptr));
+    login()->triggerSegue(segue::login, nullptr);
+    EXPECT_TRUE(app.showsTabs());
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "Cells/MeetingComposerSummaryAttendeesCell.h"
+#include "Cells/MeetingComposerSummaryTitleCell.h"
+#include "Cells/TalkingPointWithProfilesCell.h"
+#include "Database/MeetingDatabase.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/NavigationItem.h"
+#include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/ConsoleCapture.h"
+#include "Support/MeetingTabsHarness.h"
+#include "ViewControllers/Composer/ComposeMeetingViewController.h"
+#include "ViewControllers/MeetingSummaryTableViewController.h"
+#include "ViewControllers/OrganizingTableViewController.h"
+#include "ViewControllers/TalkingPointSummaryTableViewController.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString me = QStringLiteral("5550001");
+const QString other = QStringLiteral("5550002");
+const QString third = QStringLiteral("5550003");
+constexpr int upcomingTab = 1;
+constexpr int organizingTab = 2;
+
+QStringList storedPoints(int count)
+{
+    QStringList points;
+    for (int i = 1; i <= count; ++i)
+        points.append(TalkingPoint(QStringLiteral("point %1").arg(i), i == 2 ? QStringList{other} : QStringList{})
+                          .encode());
+    return points;
+}
+
+// A sent meeting that both the host and one invitee have accepted; a third person has not answered.
+MeetingTabsHarness::StoredMeeting acceptedMeeting(const QString& host, std::optional<qint64> duration, int points)
+{
+    MeetingTabsHarness::StoredMeeting meeting;
+    meeting.host = host;
+    meeting.title = QStringLiteral("Quarterly review");
+    meeting.duration = duration;
+    meeting.attendees = {me, other, third};
+    meeting.respondedYes = {other, me};
+    meeting.respondedNo = {};
+    meeting.talkingPoints = storedPoints(points);
+    return meeting;
+}
+
+// Opens the summary of the one accepted meeting from the tab that lists it.
+MeetingSummaryTableViewController* openSummary(MeetingTabsHarness& harness, int tab)
+{
+    MeetingTabsHarness::refresh();
+    OrganizingTableViewController* list = harness.showTab(tab);
+    list->tableView()->tapRow({0, 1});
+    auto* summary = qobject_cast<MeetingSummaryTableViewController*>(harness.top(tab));
+    EXPECT_NE(summary, nullptr);
+    return summary;
+}
+
+ui::TableViewCell* visibleCell(ui::TableView* table, const ui::IndexPath& indexPath)
+{
+    table->scrollToRow(indexPath);
+    table->layoutIfNeeded();
+    return table->cellForRow(indexPath);
+}
+
+struct ViewerCase {
+    const char* name;
+    QString host;
+    int tab;
+    std::optional<qint64> duration;
+    int points;
+    int sections;
+    bool editButton;
+    std::optional<QString> time;
+};
+
+class MeetingSummaryViewerTest : public ::testing::TestWithParam<ViewerCase> {};
+
+TEST_P(MeetingSummaryViewerTest, TheHostGetsTheEditButtonAndTheCancelRow)
+{
+    const ViewerCase& c = GetParam();
+    MeetingTabsHarness harness(me);
+    MeetingTabsHarness::addPerson(me, "Ann", "Lee");
+    MeetingTabsHarness::addPerson(other, "Ben", "Ode");
+    MeetingTabsHarness::store(acceptedMeeting(c.host, c.duration, c.points));
+    MeetingSummaryTableViewController* summary = openSummary(harness, c.tab);
+    ASSERT_NE(summary, nullptr);
+    ui::TableView* table = summary->tableView();
+
+    ASSERT_EQ(table->numberOfSections(), c.sections);
+    EXPECT_EQ(table->numberOfRows(MeetingSummaryTableViewController::TalkingPointsSection), c.points);
+    ui::BarButtonItem* right = summary->navigationItem()->rightBarButtonItem();
+    EXPECT_EQ(right != nullptr, c.editButton);
+    if (c.editButton) {
+        EXPECT_EQ(right, summary->editBarButton());
+    }
+
+    auto* title = qobject_cast<MeetingComposerSummaryTitleCell*>(visibleCell(table, {0, 0}));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->title(), QStringLiteral("Quarterly review"));
+    EXPECT_EQ(title->time(), c.time);
+    // Those who accepted, not everyone invited.
+    auto* attendees = qobject_cast<MeetingComposerSummaryAttendeesCell*>(
+        visibleCell(table, {0, MeetingSummaryTableViewController::AttendeesSection}));
+    ASSERT_NE(attendees, nullptr);
+    EXPECT_EQ(attendees->attendeeUsernames(), (QStringList{other, me}));
+    if (c.points > 0) {
+        const ui::IndexPath first(0, MeetingSummaryTableViewController::TalkingPointsSection);
+        EXPECT_EQ(table->rectForRow(first).height(),
+                  TalkingPointWithProfilesCell::heightForTalkingPoint(*summary->meeting()->talkingPoints()[0]));
+    }
+    harness.screenshot(QStringLiteral("summary-%1.png").arg(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewers, MeetingSummaryViewerTest,
+    ::testing::Values(ViewerCase{"Host", me, organizingTab, std::nullopt, 3, 6, true, std::nullopt},
+                      ViewerCase{"Invitee", other, upcomingTab, 45, 3, 5, false, QStringLiteral("45 min")},
+                      ViewerCase{"HostWithoutPoints", me, organizingTab, 0, 0, 6, true, QStringLiteral("0 min")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class MeetingSummaryTableViewControllerTest : public ::testing::Test {
+protected:
+    MeetingTabsHarness harness{me};
+    ConsoleCapture console;
+};
+
+TEST_F(MeetingSummaryTableViewControllerTest, TappingATalkingPointOpensItsDetail)
+{
+    MeetingTabsHarness::store(acceptedMeeting(other, 30, 3));
+    MeetingSummaryTableViewController* summary = openSummary(harness, upcomingTab);
+    ASSERT_NE(summary, nullptr);
+    ui::TableView* table = summary->tableView();
+    const ui::IndexPath thirdPoint(2, MeetingSummaryTableViewController::TalkingPointsSection);
+    ASSERT_NE(visibleCell(table, thirdPoint), nullptr);
+
+    table->tapRow(thirdPoint);
+    auto* detail = qobject_cast<TalkingPointSummaryTableViewController*>(harness.top(upcomingTab));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(console.contains("section 4 row: 2"));
+    EXPECT_EQ(detail->talkingPoint(), summary->meeting()->talkingPoints()[2]);
+    EXPECT_EQ(detail->talkingPointLabel()->text(), "point 3");
+    harness.screenshot(QStringLiteral("talking-point-detail.png"));
+}
+
+TEST_F(MeetingSummaryTableViewControllerTest, TheHostsCancelPopsTheSummaryAndCancelsTheMeetingOnce)
+{
+    const QString id = MeetingTabsHarness::store(acceptedMeeting(me, 30, 1));
+    MeetingSummaryTableViewController* summary = openSummary(harness, organizingTab);
+    ASSERT_NE(summary, nullptr);
+    ui::TableViewCell* cancelRow = visibleCell(summary->tableView(), {0, MeetingSummaryTableViewController::CancelSection});
+    ASSERT_NE(cancelRow, nullptr);
+    auto* cancel = cancelRow->findChild<ui::Button*>(cell::cancelMeeting);
+    ASSERT_NE(cancel, nullptr);
+    harness.screenshot(QStringLiteral("summary-cancel-row.png"));
+
+    cancel->sendActions();
+    EXPECT_NE(qobject_cast<OrganizingTableViewController*>(harness.top(organizingTab)), nullptr);
+    EXPECT_EQ(console.lines().count("meeting cancelled"), 1);
+    EXPECT_TRUE(MeetingDatabase::getHostingMeetings()[1].isEmpty());
+    EXPECT_FALSE(FreshMeetingStore::storedObject(id));
+}
+
+TEST_F(MeetingSummaryTableViewControllerTest, TheEditButtonOpensTheComposerOnACopy)
+{
+    MeetingTabsHarness::store(acceptedMeeting(me, 30, 1));
+    MeetingSummaryTableViewController* summary = openSummary(harness, organizingTab);
+    ASSERT_NE(summary, nullptr);
+    const std::shared_ptr<Meeting> shown = summary->meeting();
+
+    summary->editBarButton()->trigger();
+    auto* composer = qobject_cast<ComposeMeetingViewController*>(harness.top(organizingTab));
+    ASSERT_NE(composer, nullptr);
+    EXPECT_NE(composer->meeting(), shown);
+    EXPECT_EQ(composer->meeting()->id(), shown->id());
+    EXPECT_EQ(composer->meeting()->talkingPoints(), shown->talkingPoints());
+}
+
+TEST_F(MeetingSummaryTableViewControllerTest, OnlyTheThreeNamedSeguesMayRun)
+{
+    MeetingSummaryTableViewController summary;
+    EXPECT_TRUE(summary.shouldPerformSegue(segue::editMeetingFromSummary, nullptr));
+    EXPECT_TRUE(summary.shouldPerformSegue(segue::showTalkingPointSummary, nullptr));
+    EXPECT_FALSE(summary.shouldPerformSegue(segue::editMeeting, nullptr));
+}
+
+}  // namespace
