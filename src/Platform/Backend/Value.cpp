@@ -73,26 +73,6 @@ bool Value::isNull() const
     return kind() == Kind::Null;
 }
 
-bool Value::isText() const
-{
-    return kind() == Kind::Text;
-}
-
-bool Value::isNumber() const
-{
-    return kind() == Kind::Integer || kind() == Kind::Double;
-}
-
-bool Value::isDate() const
-{
-    return kind() == Kind::Date;
-}
-
-bool Value::isList() const
-{
-    return kind() == Kind::List;
-}
-
 std::optional<QString> Value::toText() const
 {
     if (const auto* text = std::get_if<QString>(&m_data))

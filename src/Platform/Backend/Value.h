@@ -30,10 +30,6 @@ public:
 
     Kind kind() const;
     bool isNull() const;
-    bool isText() const;
-    bool isNumber() const;  // whole or floating
-    bool isDate() const;
-    bool isList() const;
 
     // Each gives the value when it is of that kind, otherwise nothing.
     std::optional<QString> toText() const;

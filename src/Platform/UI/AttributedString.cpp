@@ -16,13 +16,7 @@ bool AttributedString::clamp(qsizetype& location, qsizetype& length) const
 void AttributedString::addForegroundColor(const Color& color, qsizetype location, qsizetype length)
 {
     if (clamp(location, length))
-        m_runs.append(Run{location, length, color, std::nullopt});
-}
-
-void AttributedString::addFont(const Font& font, qsizetype location, qsizetype length)
-{
-    if (clamp(location, length))
-        m_runs.append(Run{location, length, std::nullopt, font});
+        m_runs.append(Run{location, length, color});
 }
 
 std::optional<Color> AttributedString::foregroundColorAt(qsizetype index) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Platform/UI/Color.h"
-#include "Platform/UI/Font.h"
 
 #include <QList>
 #include <QString>
@@ -10,15 +9,14 @@
 
 namespace ui {
 
-// A text with attributes over ranges counted in UTF-16 code units. Where no run gives a colour or font, the
-// showing label's own applies.
+// A text with attributes over ranges counted in UTF-16 code units. Where no run gives a colour, the showing
+// label's own applies.
 class AttributedString {
 public:
     struct Run {
         qsizetype location = 0;
         qsizetype length = 0;
         std::optional<Color> foregroundColor;
-        std::optional<Font> font;
         friend bool operator==(const Run&, const Run&) = default;
     };
 
@@ -31,7 +29,6 @@ public:
 
     // A range reaching outside the text is cut to the text; an empty one adds nothing.
     void addForegroundColor(const Color& color, qsizetype location, qsizetype length);
-    void addFont(const Font& font, qsizetype location, qsizetype length);
 
     // The colour at a code unit, after every run that covers it; none where no run gives one.
     std::optional<Color> foregroundColorAt(qsizetype index) const;

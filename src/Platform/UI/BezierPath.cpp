@@ -43,20 +43,6 @@ BezierPath BezierPath::rect(const QRectF& rect)
     return BezierPath(path);
 }
 
-BezierPath BezierPath::oval(const QRectF& rect)
-{
-    QPainterPath path;
-    path.addEllipse(rect);
-    return BezierPath(path);
-}
-
-BezierPath BezierPath::roundedRect(const QRectF& rect, double cornerRadius)
-{
-    QPainterPath path;
-    path.addRoundedRect(rect, cornerRadius, cornerRadius);
-    return BezierPath(path);
-}
-
 void BezierPath::moveTo(const QPointF& point)
 {
     m_path.moveTo(point);
@@ -69,22 +55,6 @@ void BezierPath::lineTo(const QPointF& point)
         m_path.moveTo(point);
     else
         m_path.lineTo(point);
-}
-
-void BezierPath::curveTo(const QPointF& end, const QPointF& control1, const QPointF& control2)
-{
-    if (!hasCurrentPoint())
-        m_path.moveTo(end);
-    else
-        m_path.cubicTo(control1, control2, end);
-}
-
-void BezierPath::quadCurveTo(const QPointF& end, const QPointF& control)
-{
-    if (!hasCurrentPoint())
-        m_path.moveTo(end);
-    else
-        m_path.quadTo(control, end);
 }
 
 void BezierPath::addArc(const QPointF& center, double radius, double startAngle, double endAngle, bool clockwise)

@@ -19,13 +19,9 @@ public:
     // An arc around center; angles in radians, 0 pointing right and clockwise as seen on the screen.
     static BezierPath arc(const QPointF& center, double radius, double startAngle, double endAngle, bool clockwise);
     static BezierPath rect(const QRectF& rect);
-    static BezierPath oval(const QRectF& rect);
-    static BezierPath roundedRect(const QRectF& rect, double cornerRadius);
 
     void moveTo(const QPointF& point);
     void lineTo(const QPointF& point);
-    void curveTo(const QPointF& end, const QPointF& control1, const QPointF& control2);
-    void quadCurveTo(const QPointF& end, const QPointF& control);
     void addArc(const QPointF& center, double radius, double startAngle, double endAngle, bool clockwise);
     void close();
 

@@ -110,10 +110,18 @@ void Button::refresh()
     update();
 }
 
+void Button::tintColorDidChange()
+{
+    // A system button's title colour comes from the tint.
+    refresh();
+}
+
 QSizeF Button::sizeThatFits(const QSizeF&) const
 {
     const QSizeF titleSize = m_titleLabel->sizeThatFits(QSizeF());
-    const QSizeF imageSize = currentImage().size();
+    // A missing image has an invalid size (-1 by -1), which would take a point off the title's width.
+    const Image image = currentImage();
+    const QSizeF imageSize = image.isNull() ? QSizeF(0, 0) : image.size();
     const double width = titleSize.width() + imageSize.width();
     const double height = std::max(titleSize.height(), imageSize.height());
     return QSizeF(std::ceil(width), std::ceil(std::max(height, 0.0)));

@@ -52,6 +52,7 @@ public:
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
     void layoutSubviews() override;
+    void tintColorDidChange() override;
 
     // Sends the tap's actions as a touch lifted inside the button would.
     void sendActions();

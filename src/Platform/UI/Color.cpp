@@ -8,11 +8,6 @@ namespace {
 double unit(double value) { return std::clamp(value, 0.0, 1.0); }
 }  // namespace
 
-Color Color::fromQColor(const QColor& color)
-{
-    return Color(color.redF(), color.greenF(), color.blueF(), color.alphaF());
-}
-
 QColor Color::toQColor() const
 {
     return QColor::fromRgbF(float(unit(m_red)), float(unit(m_green)), float(unit(m_blue)), float(unit(m_alpha)));

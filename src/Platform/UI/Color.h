@@ -12,7 +12,6 @@ public:
         : m_red(red), m_green(green), m_blue(blue), m_alpha(alpha) {}
 
     static Color fromWhite(double white, double alpha = 1.0) { return Color(white, white, white, alpha); }
-    static Color fromQColor(const QColor& color);
 
     static Color clear() { return Color(0, 0, 0, 0); }
     static Color white() { return Color(1, 1, 1); }

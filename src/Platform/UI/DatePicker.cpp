@@ -1,8 +1,5 @@
 #include "Platform/UI/DatePicker.h"
 
-#include "Platform/UI/Font.h"
-
-#include <QDateTimeEdit>
 #include <QSignalBlocker>
 
 namespace ui {
@@ -11,11 +8,9 @@ DatePicker::DatePicker(QWidget* parent) : DatePicker(QRectF(), parent) {}
 
 DatePicker::DatePicker(const QRectF& frame, QWidget* parent) : View(frame, parent)
 {
-    m_edit = new QDateTimeEdit(this);
+    m_edit = new DatePickerInput(this);
     m_edit->setObjectName(QStringLiteral("datePickerInput"));
-    m_edit->setCalendarPopup(true);
-    m_edit->setTimeSpec(Qt::LocalTime);
-    m_edit->setFont(Font::systemFont(17).toQFont());
+    m_edit->setConstraint([this](const QDateTime& date) { return constrained(date); });
     connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, &DatePicker::userChanged);
     setMode(m_mode);
     setDate(QDateTime::currentDateTime());
@@ -77,11 +72,7 @@ void DatePicker::setMinimumDate(const QDateTime& date)
 void DatePicker::setMode(Mode mode)
 {
     m_mode = mode;
-    switch (mode) {
-    case Mode::Time: m_edit->setDisplayFormat(QStringLiteral("h:mm AP")); break;
-    case Mode::Date: m_edit->setDisplayFormat(QStringLiteral("MMM d, yyyy")); break;
-    case Mode::DateAndTime: m_edit->setDisplayFormat(QStringLiteral("ddd MMM d  h:mm AP")); break;
-    }
+    m_edit->setMode(mode);
 }
 
 void DatePicker::setMinuteInterval(int minutes)
@@ -89,6 +80,7 @@ void DatePicker::setMinuteInterval(int minutes)
     if (minutes < 1 || minutes > 30 || 60 % minutes != 0)
         return;
     m_minuteInterval = minutes;
+    m_edit->setMinuteInterval(minutes);
     if (m_date.isValid())
         setDate(m_date);
 }
@@ -107,6 +99,13 @@ void DatePicker::userChanged(const QDateTime& date)
 void DatePicker::layoutSubviews()
 {
     m_edit->setGeometry(QRect(QPoint(0, 0), pixelRect(frame()).size()));
+}
+
+void DatePicker::tintColorDidChange()
+{
+    View::tintColorDidChange();
+    // The input draws its chevrons in the tint.
+    m_edit->update();
 }
 
 }  // namespace ui

@@ -1,19 +1,20 @@
 #pragma once
 
+#include "Platform/UI/DatePickerInput.h"
+#include "Platform/UI/DatePickerMode.h"
 #include "Platform/UI/View.h"
 
 #include <QDateTime>
 
-class QDateTimeEdit;
-
 namespace ui {
 
-// Picks a date, a time or both. The date shown is kept on the minute interval and not before the minimum date;
-// a change by the person sends valueChanged, a date set from code does not.
+// Picks a date, a time or both, as a phone's wheels do: a column for each part of the date, stepped with the
+// chevrons above and below it, the mouse wheel or the keys. The date shown is kept on the minute interval and not
+// before the minimum date; a change by the person sends valueChanged, a date set from code does not.
 class DatePicker : public View {
     Q_OBJECT
 public:
-    enum class Mode { Time, Date, DateAndTime };
+    using Mode = DatePickerMode;
 
     explicit DatePicker(QWidget* parent = nullptr);
     explicit DatePicker(const QRectF& frame, QWidget* parent = nullptr);
@@ -33,10 +34,11 @@ public:
     // A date moved onto the picker's minute interval (down to the interval) and up to its minimum.
     QDateTime constrained(const QDateTime& date) const;
 
-    // The Qt input inside, for tests that drive it.
-    QDateTimeEdit* dateTimeEdit() const { return m_edit; }
+    // The input inside, for tests that drive it.
+    DatePickerInput* dateTimeEdit() const { return m_edit; }
 
     void layoutSubviews() override;
+    void tintColorDidChange() override;
 
 signals:
     void valueChanged();
@@ -45,7 +47,7 @@ private:
     void userChanged(const QDateTime& date);
     void show(const QDateTime& date);
 
-    QDateTimeEdit* m_edit = nullptr;
+    DatePickerInput* m_edit = nullptr;
     QDateTime m_date;
     QDateTime m_minimumDate;
     Mode m_mode = Mode::DateAndTime;

@@ -1,5 +1,8 @@
 #include "Platform/UI/KeyboardNotifications.h"
 
+#include "Platform/UI/TextInputEditing.h"
+
+#include <QApplication>
 #include <QWidget>
 
 namespace ui {
@@ -22,6 +25,25 @@ void KeyboardNotifications::textInputEndedEditing(QWidget* input)
     // An input that lost the keyboard to another one ends nothing.
     if (m_editingInput && m_editingInput != input)
         return;
+    // Nor does one whose focus goes straight to another text input: the keyboard stays up for that one, which
+    // reports its beginning next. (The focus has already moved when the first one hears that it lost it.)
+    QWidget* next = QApplication::focusWidget();
+    if (next && next != input && next->findChild<TextInputEditing*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // Should that input lose the focus before it begins, nobody is left to hide the keyboard.
+        QMetaObject::invokeMethod(
+            this,
+            [this, ended = QPointer<QWidget>(input)] {
+                if (m_editingInput == ended)
+                    hide();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    hide();
+}
+
+void KeyboardNotifications::hide()
+{
     m_editingInput = nullptr;
     if (!m_shown)
         return;

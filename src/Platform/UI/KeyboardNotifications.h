@@ -8,7 +8,8 @@ class QWidget;
 namespace ui {
 
 // The on-screen keyboard's will-show and will-hide notifications. On a desktop a text input taking the focus
-// stands for the keyboard coming up, and the focus leaving every text input for it going away.
+// stands for the keyboard coming up, and the focus leaving every text input for it going away; the focus moving
+// from one text input to another keeps it up (a will-show, no will-hide).
 class KeyboardNotifications : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ signals:
 
 private:
     KeyboardNotifications() = default;
+    void hide();
 
     bool m_shown = false;
     QPointer<QWidget> m_editingInput;

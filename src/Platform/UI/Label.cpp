@@ -124,8 +124,6 @@ QList<QTextLayout::FormatRange> Label::formats(qsizetype limit) const
         range.length = int(end - run.location);
         if (run.foregroundColor)
             range.format.setForeground(run.foregroundColor->toQColor());
-        if (run.font)
-            range.format.setFont(run.font->toQFont());
         ranges.append(range);
     }
     return ranges;

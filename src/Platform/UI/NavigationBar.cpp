@@ -163,7 +163,7 @@ void NavigationBar::refresh()
     m_titleLabel->setHidden(titleView != nullptr);
 
     BarButtonItem* left = m_topItem ? m_topItem->leftBarButtonItem() : nullptr;
-    const bool showsBack = m_backButtonTitle && !left && !(m_topItem && m_topItem->hidesBackButton());
+    const bool showsBack = m_backButtonTitle && !left;
     m_backButton->setHidden(!showsBack);
     if (showsBack)
         m_backButton->setTitle(*m_backButtonTitle);

@@ -61,10 +61,4 @@ void NavigationItem::setRightBarButtonItem(BarButtonItem* item)
     replaceItem(m_rightBarButtonItem, item);
 }
 
-void NavigationItem::setHidesBackButton(bool hides)
-{
-    m_hidesBackButton = hides;
-    emit changed();
-}
-
 }  // namespace ui

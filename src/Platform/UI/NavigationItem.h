@@ -34,9 +34,6 @@ public:
     BarButtonItem* rightBarButtonItem() const { return m_rightBarButtonItem; }
     void setRightBarButtonItem(BarButtonItem* item);
 
-    bool hidesBackButton() const { return m_hidesBackButton; }
-    void setHidesBackButton(bool hides);
-
 signals:
     void changed();
 
@@ -48,7 +45,6 @@ private:
     QPointer<BarButtonItem> m_backBarButtonItem;
     QPointer<BarButtonItem> m_leftBarButtonItem;
     QPointer<BarButtonItem> m_rightBarButtonItem;
-    bool m_hidesBackButton = false;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/PageControl.h"
 #include "Platform/UI/Transition.h"
 #include "Platform/UI/ViewController.h"
 
@@ -9,7 +10,6 @@
 
 namespace ui {
 
-class PageControl;
 class PageViewControllerDataSource;
 
 // Shows one page at a time and moves to the neighbour its data source gives when the person swipes sideways,

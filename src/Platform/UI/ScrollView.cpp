@@ -40,18 +40,6 @@ void ScrollView::setContentOffset(const QPointF& offset)
     emit didScroll();
 }
 
-void ScrollView::setShowsHorizontalScrollIndicator(bool shows)
-{
-    m_showsHorizontalIndicator = shows;
-    update();
-}
-
-void ScrollView::setShowsVerticalScrollIndicator(bool shows)
-{
-    m_showsVerticalIndicator = shows;
-    update();
-}
-
 QPointF ScrollView::maximumContentOffset() const
 {
     return QPointF(std::max(0.0, m_contentSize.width() - frame().width()),

@@ -27,9 +27,7 @@ public:
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
     bool showsHorizontalScrollIndicator() const { return m_showsHorizontalIndicator; }
-    void setShowsHorizontalScrollIndicator(bool shows);
     bool showsVerticalScrollIndicator() const { return m_showsVerticalIndicator; }
-    void setShowsVerticalScrollIndicator(bool shows);
 
     // The largest offset the content allows in each direction (never below 0).
     QPointF maximumContentOffset() const;

@@ -96,12 +96,4 @@ void ShapeLayer::paint(QPainter& painter) const
         visibleStroke().stroke(painter, m_strokeColor);
 }
 
-void ShapeLayer::removeFromSuperlayer()
-{
-    auto* host = qobject_cast<QWidget*>(parent());
-    setParent(nullptr);
-    if (host)
-        host->update();
-}
-
 }  // namespace ui

@@ -44,8 +44,6 @@ public:
     BezierPath visibleStroke() const;
     void paint(QPainter& painter) const;
 
-    void removeFromSuperlayer();
-
 private:
     void changed();
 

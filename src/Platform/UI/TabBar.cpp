@@ -77,24 +77,6 @@ void TabBar::setTranslucent(bool translucent)
     update();
 }
 
-void TabBar::setBackgroundImage(std::optional<Image> image)
-{
-    m_backgroundImage = std::move(image);
-    update();
-}
-
-void TabBar::setShadowImage(std::optional<Image> image)
-{
-    m_shadowImage = std::move(image);
-    update();
-}
-
-void TabBar::setUnselectedItemTintColor(const Color& color)
-{
-    m_unselectedItemTintColor = color;
-    update();
-}
-
 QRectF TabBar::itemRect(int index, int count, const QSizeF& barSize)
 {
     if (count <= 0 || index < 0 || index >= count)

@@ -38,12 +38,9 @@ public:
     void setTranslucent(bool translucent);
     // Set (even to an empty image): drawn in place of the bar's own background.
     std::optional<Image> backgroundImage() const { return m_backgroundImage; }
-    void setBackgroundImage(std::optional<Image> image);
     // Set (even to an empty image): drawn along the top edge in place of the default hairline.
     std::optional<Image> shadowImage() const { return m_shadowImage; }
-    void setShadowImage(std::optional<Image> image);
     Color unselectedItemTintColor() const { return m_unselectedItemTintColor; }
-    void setUnselectedItemTintColor(const Color& color);
 
     // Geometry of the slots, for a bar of that size with that many items.
     static QRectF itemRect(int index, int count, const QSizeF& barSize);

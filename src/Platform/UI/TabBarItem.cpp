@@ -44,10 +44,4 @@ void TabBarItem::setSelectedImage(std::optional<Image> image)
     emit changed();
 }
 
-void TabBarItem::setTag(int tag)
-{
-    m_tag = tag;
-    emit changed();
-}
-
 }  // namespace ui

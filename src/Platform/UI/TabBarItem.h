@@ -27,7 +27,6 @@ public:
     void setSelectedImage(std::optional<Image> image);
 
     int tag() const { return m_tag; }
-    void setTag(int tag);
 
 signals:
     void changed();

@@ -76,13 +76,6 @@ void TableView::setEstimatedRowHeight(double height)
     m_estimatedRowHeight = height;
 }
 
-void TableView::setSeparatorStyle(SeparatorStyle style)
-{
-    m_separatorStyle = style;
-    for (TableViewCell* cell : visibleCells())
-        cell->setShowsSeparator(style == SeparatorStyle::SingleLine);
-}
-
 int TableView::numberOfRows(int section) const
 {
     if (section < 0 || section >= numberOfSections())
@@ -457,11 +450,6 @@ std::optional<IndexPath> TableView::indexPathForRow(const QPointF& pointInTable)
 QList<TableViewCell*> TableView::visibleCells() const
 {
     return livePointers(m_visible.values());
-}
-
-QList<IndexPath> TableView::indexPathsForVisibleRows() const
-{
-    return m_visible.keys();
 }
 
 View* TableView::headerView(int section) const

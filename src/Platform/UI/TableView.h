@@ -57,7 +57,6 @@ public:
     double estimatedRowHeight() const { return m_estimatedRowHeight; }
     void setEstimatedRowHeight(double height);
     SeparatorStyle separatorStyle() const { return m_separatorStyle; }
-    void setSeparatorStyle(SeparatorStyle style);
 
     // Asks the data source and delegate again; clears the selection and any open swipe.
     void reloadData();
@@ -83,7 +82,6 @@ public:
     std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
     std::optional<IndexPath> indexPathForRow(const QPointF& pointInTable) const;
     QList<TableViewCell*> visibleCells() const;
-    QList<IndexPath> indexPathsForVisibleRows() const;
     View* headerView(int section) const;
     // In the table's content (scrolling) coordinates.
     QRectF rectForRow(const IndexPath& indexPath) const;

@@ -118,16 +118,6 @@ void TextField::setKeyboardType(KeyboardType type)
     m_edit->setInputMethodHints(hintsFor(type));
 }
 
-bool TextField::isSecureTextEntry() const
-{
-    return m_edit->echoMode() == QLineEdit::Password;
-}
-
-void TextField::setSecureTextEntry(bool secure)
-{
-    m_edit->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
-}
-
 void TextField::applyStyle()
 {
     m_edit->setFont(m_font.toQFont());

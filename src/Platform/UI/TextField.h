@@ -40,8 +40,6 @@ public:
     void setBorderStyle(BorderStyle style);
     KeyboardType keyboardType() const { return m_keyboardType; }
     void setKeyboardType(KeyboardType type);
-    bool isSecureTextEntry() const;
-    void setSecureTextEntry(bool secure);
 
     TextFieldDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }

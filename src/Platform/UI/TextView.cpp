@@ -94,20 +94,9 @@ void TextView::setTextAlignment(TextAlignment alignment)
     applyStyle();
 }
 
-bool TextView::isEditable() const
-{
-    return !m_edit->isReadOnly();
-}
-
 void TextView::setEditable(bool editable)
 {
     m_edit->setReadOnly(!editable);
-}
-
-void TextView::setScrollEnabled(bool enabled)
-{
-    m_scrollEnabled = enabled;
-    m_edit->setVerticalScrollBarPolicy(enabled ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void TextView::setKeyboardType(KeyboardType type)

@@ -34,10 +34,7 @@ public:
     void setTextColor(std::optional<Color> color);
     TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(TextAlignment alignment);
-    bool isEditable() const;
     void setEditable(bool editable);
-    bool isScrollEnabled() const { return m_scrollEnabled; }
-    void setScrollEnabled(bool enabled);
     KeyboardType keyboardType() const { return m_keyboardType; }
     void setKeyboardType(KeyboardType type);
 
@@ -76,7 +73,6 @@ private:
     std::optional<Color> m_textColor;
     TextAlignment m_alignment = TextAlignment::Natural;
     KeyboardType m_keyboardType = KeyboardType::Default;
-    bool m_scrollEnabled = true;
     TextInputEditing* m_editing = nullptr;
     bool m_settingText = false;
 };

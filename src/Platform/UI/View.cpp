@@ -2,7 +2,6 @@
 
 #include "Platform/UI/ShapeLayer.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -40,13 +39,6 @@ void View::setFrame(const QRectF& frame)
         applyMask();
         setNeedsLayout();
     }
-}
-
-void View::setCenter(const QPointF& center)
-{
-    QRectF frame = m_frame;
-    frame.moveCenter(center);
-    setFrame(frame);
 }
 
 void View::applyFrame()
@@ -104,12 +96,6 @@ void View::insertSubview(View* view, int index)
     view->stackUnder(views.at(index));
 }
 
-void View::bringSubviewToFront(View* view)
-{
-    if (view && view->parentWidget() == this)
-        view->raise();
-}
-
 void View::removeFromSuperview()
 {
     if (!parentWidget())
@@ -139,9 +125,19 @@ Color View::tintColor() const
 void View::setTintColor(std::optional<Color> color)
 {
     m_tintColor = color;
+    notifyTintChange();
+}
+
+void View::tintColorDidChange()
+{
     update();
+}
+
+void View::notifyTintChange()
+{
+    tintColorDidChange();
     for (View* view : findChildren<View*>())
-        view->update();
+        view->tintColorDidChange();
 }
 
 void View::addSublayer(ShapeLayer* layer)
@@ -179,21 +175,6 @@ void View::setHidden(bool hidden)
         QWidget::setVisible(!hidden);
 }
 
-void View::setAlpha(double alpha)
-{
-    m_alpha = std::clamp(alpha, 0.0, 1.0);
-    if (m_alpha >= 1.0) {
-        setGraphicsEffect(nullptr);
-        return;
-    }
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->setOpacity(m_alpha);
-}
-
 void View::setCornerRadius(double radius)
 {
     m_cornerRadius = std::max(0.0, radius);
@@ -205,18 +186,6 @@ void View::setClipsToBounds(bool clips)
 {
     m_clipsToBounds = clips;
     applyMask();
-    update();
-}
-
-void View::setBorderColor(const Color& color)
-{
-    m_borderColor = color;
-    update();
-}
-
-void View::setBorderWidth(double width)
-{
-    m_borderWidth = std::max(0.0, width);
     update();
 }
 
@@ -295,17 +264,21 @@ QPointF View::convertPointToView(const QPointF& point, const View* view) const
     return global - view->convertPointToView(QPointF(0, 0), nullptr);
 }
 
-QRectF View::convertRectToView(const QRectF& rect, const View* view) const
-{
-    return QRectF(convertPointToView(rect.topLeft(), view), rect.size());
-}
-
 QSize View::sizeHint() const
 {
     return pixelRect(m_frame).size();
 }
 
 void View::draw(QPainter&) {}
+
+bool View::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A view moved under another superview may inherit another tint.
+    if (event->type() == QEvent::ParentChange && !m_tintColor)
+        notifyTintChange();
+    return handled;
+}
 
 void View::paintEvent(QPaintEvent*)
 {
@@ -323,14 +296,6 @@ void View::paintEvent(QPaintEvent*)
     for (ShapeLayer* layer : sublayers())
         layer->paint(painter);
     painter.restore();
-    if (m_borderWidth > 0 && !m_borderColor.isClear()) {
-        const double inset = m_borderWidth / 2;
-        QPen pen(m_borderColor.toQColor(), m_borderWidth);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        const double radius = std::max(0.0, m_cornerRadius - inset);
-        painter.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), radius, radius);
-    }
 }
 
 void View::resizeEvent(QResizeEvent* event)

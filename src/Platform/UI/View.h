@@ -28,13 +28,11 @@ public:
     QRectF bounds() const { return QRectF(m_boundsOrigin, m_frame.size()); }
     void setBoundsOrigin(const QPointF& origin);
     QPointF center() const { return m_frame.center(); }
-    void setCenter(const QPointF& center);
 
     View* superview() const;
     QList<View*> subviews() const;
     void addSubview(View* view);
     void insertSubview(View* view, int index);
-    void bringSubviewToFront(View* view);
     void removeFromSuperview();
     bool isDescendantOf(const View* view) const;
 
@@ -42,17 +40,11 @@ public:
     void setBackgroundColor(const Color& color);
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
-    double alpha() const { return m_alpha; }
-    void setAlpha(double alpha);
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
     // Children are always kept to the bounds' rectangle; with a corner radius this also rounds their corners.
     bool clipsToBounds() const { return m_clipsToBounds; }
     void setClipsToBounds(bool clips);
-    Color borderColor() const { return m_borderColor; }
-    void setBorderColor(const Color& color);
-    double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double width);
     // A view that takes no interaction lets touches through to what lies behind it, its subviews included.
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled);
@@ -60,6 +52,10 @@ public:
     // platform's blue.
     Color tintColor() const;
     void setTintColor(std::optional<Color> color);
+    // Runs on a view and every view inside it when the tint they show may have changed: a tint set on it or
+    // on a view around it, or a move to another superview. Views that keep a colour taken from the tint
+    // take it again here; the default redraws.
+    virtual void tintColorDidChange();
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
@@ -82,7 +78,6 @@ public:
     virtual void sizeToFit();
 
     QPointF convertPointToView(const QPointF& point, const View* view) const;
-    QRectF convertRectToView(const QRectF& rect, const View* view) const;
 
     QSize sizeHint() const override;
 
@@ -92,6 +87,7 @@ public:
 protected:
     // Subclasses draw their content here, clipped to the rounded bounds when clipping is on.
     virtual void draw(QPainter& painter);
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -101,14 +97,12 @@ private:
     void applyFrame();
     void applyMask();
     void scheduleLayout();
+    void notifyTintChange();
 
     QRectF m_frame;
     QPointF m_boundsOrigin;
     std::optional<Color> m_tintColor;
     Color m_backgroundColor = Color::clear();
-    Color m_borderColor = Color::black();
-    double m_borderWidth = 0;
-    double m_alpha = 1;
     double m_cornerRadius = 0;
     bool m_clipsToBounds = false;
     bool m_hidden = false;

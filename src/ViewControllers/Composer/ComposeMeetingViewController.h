@@ -2,7 +2,6 @@
 
 #include "Model/Meeting.h"
 // PageViewController.h reaches its page control without its definition.
-#include "Platform/UI/PageControl.h"
 #include "Platform/UI/PageViewController.h"
 #include "Platform/UI/PageViewControllerDataSource.h"
 #include "ViewControllers/TovraViewController.h"

@@ -1,4 +1,5 @@
 #include "Platform/UI/Button.h"
+#include "Platform/UI/Font.h"
 #include "Platform/UI/Label.h"
 
 #include <QSignalSpy>
@@ -62,6 +63,62 @@ TEST(ButtonTest, TapSendsItsActionOnlyWhenEnabledAndReleasedInside)
     EXPECT_EQ(tapped.count(), 2);
     // A system button's title shows in the tint colour.
     EXPECT_EQ(button->titleLabel()->textColor(), ui::Color::systemBlue());
+}
+
+TEST(ButtonTest, SizedToFitItShowsItsWholeTitle)
+{
+    const ui::Image icon = ui::Image::fromQImage(QImage(12, 12, QImage::Format_ARGB32));
+    struct Case {
+        QString title;
+        bool withImage;
+    };
+    for (const Case& c : {Case{"save", false}, Case{"cancel", false}, Case{"done", false}, Case{"+", false},
+                          Case{"Back", true}}) {
+        SCOPED_TRACE(c.title.toStdString());
+        ui::Button button(ui::Button::Type::System);
+        button.setTitleFont(ui::Font::systemFont(17));
+        button.setTitle(c.title);
+        if (c.withImage)
+            button.setImage(icon);
+        button.sizeToFit();
+        button.layoutIfNeeded();
+        const QSizeF needed = button.titleLabel()->sizeThatFits(QSizeF());
+        EXPECT_GE(button.titleLabel()->frame().width(), needed.width());
+        EXPECT_GE(button.frame().width(), needed.width() + (c.withImage ? icon.size().width() : 0));
+        EXPECT_GE(button.frame().height(), needed.height());
+    }
+}
+
+TEST(ButtonTest, ASystemButtonsTitleFollowsTheTintWhereverItIsSet)
+{
+    ui::View outer(QRectF(0, 0, 200, 100));
+    auto* inner = new ui::View(QRectF(0, 0, 200, 100));
+    outer.addSubview(inner);
+    auto* button = new ui::Button(ui::Button::Type::System, QRectF(10, 10, 80, 30));
+    button->setTitle("done");
+    inner->addSubview(button);
+    EXPECT_EQ(button->titleLabel()->textColor(), ui::Color::systemBlue());
+
+    // A tint set after the title, on a view around the button.
+    outer.setTintColor(ui::Color::white());
+    EXPECT_EQ(button->titleLabel()->textColor(), ui::Color::white());
+    inner->setTintColor(ui::Color::red());
+    EXPECT_EQ(button->titleLabel()->textColor(), ui::Color::red());
+    inner->setTintColor(std::nullopt);
+    EXPECT_EQ(button->titleLabel()->textColor(), ui::Color::white());
+
+    // Moved out of the tinted views and into another one.
+    button->removeFromSuperview();
+    EXPECT_EQ(button->titleLabel()->textColor(), ui::Color::systemBlue());
+    ui::View other(QRectF(0, 0, 200, 100));
+    other.setTintColor(ui::Color::green());
+    other.addSubview(button);
+    EXPECT_EQ(button->titleLabel()->textColor(), ui::Color::green());
+
+    // Its own title colour wins over any tint.
+    button->setTitleColor(ui::Color::black());
+    other.setTintColor(ui::Color::white());
+    EXPECT_EQ(button->titleLabel()->textColor(), ui::Color::black());
 }
 
 }  // namespace

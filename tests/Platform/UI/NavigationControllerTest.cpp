@@ -151,6 +151,19 @@ TEST_F(NavigationControllerTest, TheBarShowsTheTopScreensTitleOrTitleViewAndButt
     root->navigationItem()->setRightBarButtonItem(nullptr);
     EXPECT_FALSE(right->isVisible());
 
+    // The buttons take the bar's tint, whether it comes before or after the items.
+    root->navigationItem()->setLeftBarButtonItem(new ui::BarButtonItem("cancel", root));
+    bar->setTintColor(ui::Color::white());
+    EXPECT_EQ(bar->leftButton()->titleLabel()->textColor(), ui::Color::white());
+    root->navigationItem()->setRightBarButtonItem(new ui::BarButtonItem("save", root));
+    EXPECT_EQ(right->titleLabel()->textColor(), ui::Color::white());
+    // Each sized to show its whole title.
+    bar->layoutIfNeeded();
+    for (ui::Button* button : {bar->leftButton(), right}) {
+        button->layoutIfNeeded();
+        EXPECT_GE(button->titleLabel()->frame().width(), button->titleLabel()->sizeThatFits(QSizeF()).width());
+    }
+
     navigation->setNavigationBarHidden(true);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(root->view()->frame(), QRectF(0, 0, 320, 480));

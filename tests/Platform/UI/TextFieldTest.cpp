@@ -119,4 +119,31 @@ TEST_F(TextFieldTest, EditingEndsWithTheKeyboardAndReturnAsksTheDelegate)
     EXPECT_EQ(delegate.events.size(), 3);  // the other field has a delegate of its own (none)
 }
 
+TEST_F(TextFieldTest, TheKeyboardStaysUpWhileTheFocusMovesFromOneFieldToAnother)
+{
+    auto& keyboard = ui::KeyboardNotifications::defaultCenter();
+    QSignalSpy willHide(&keyboard, &ui::KeyboardNotifications::keyboardWillHide);
+    QSignalSpy willShow(&keyboard, &ui::KeyboardNotifications::keyboardWillShow);
+    // As a screen does that puts its keyboard away: whatever edits when it goes ends.
+    QObject::connect(&keyboard, &ui::KeyboardNotifications::keyboardWillHide, &root, [this] { root.endEditing(true); });
+
+    QTest::mouseClick(other->lineEdit(), Qt::LeftButton, {}, QPoint(150, 15));
+    EXPECT_TRUE(other->isFirstResponder());
+    EXPECT_EQ(delegate.events, (QStringList{"begin", "end"}));
+    EXPECT_EQ(willShow.count(), 1);
+    EXPECT_EQ(willHide.count(), 0);
+    EXPECT_TRUE(keyboard.isKeyboardShown());
+
+    QTest::mouseClick(field->lineEdit(), Qt::LeftButton, {}, QPoint(150, 15));
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(willHide.count(), 0);
+
+    // Handed over, then taken away before the next one began: the keyboard still goes.
+    QObject::connect(field, &ui::TextField::editingDidEnd, &root, [this] { other->resignFirstResponder(); });
+    other->becomeFirstResponder();
+    EXPECT_FALSE(other->isFirstResponder());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !keyboard.isKeyboardShown(); }, 2000));
+    EXPECT_EQ(willHide.count(), 1);
+}
+
 }  // namespace

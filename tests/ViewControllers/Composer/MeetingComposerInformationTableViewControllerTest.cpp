@@ -141,4 +141,23 @@ TEST_F(MeetingComposerInformationTest, TheInnerDotsShowOnlyWhileTheKeyboardIsUp)
     }
 }
 
+TEST_F(MeetingComposerInformationTest, AClickAnywhereAlongAFieldsRowFocusesItEvenWhileAnotherOneEdits)
+{
+    activateWindow();
+    ui::View* table = page()->tableView();
+    QWidget* window = table->window();
+    const QList<ui::TextField*> fields = {page()->titleField(), page()->durationField(), page()->locationField()};
+    // Across the row and from field to field, so that each click moves the focus from another field.
+    for (const double share : {0.1, 0.5, 0.9}) {
+        for (ui::TextField* field : fields) {
+            SCOPED_TRACE(field->objectName().toStdString() + " at " + std::to_string(share));
+            const QPointF row = field->convertPointToView(QPointF(0, field->frame().height() / 2), table);
+            const QPoint inWindow = table->mapTo(window, QPoint(int(table->frame().width() * share), int(row.y())));
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return field->isFirstResponder(); }, 2000));
+            EXPECT_FALSE(page()->fakePageControl()->isHidden());
+        }
+    }
+}
+
 }  // namespace
