@@ -32,6 +32,8 @@ constexpr double graphHeight = 170;
 constexpr double buttonTop = 326;
 constexpr double buttonWidth = 60;
 constexpr double buttonHeight = 40;
+// 2^63: doubles from -limit up to, not including, limit convert to qint64.
+constexpr double limit = 9223372036854775808.0;
 
 struct PeriodRow {
     DashboardStatisticsTableViewCell::Period period;
@@ -209,7 +211,6 @@ std::optional<qint64> DashboardStatisticsTableViewCell::percentDifference(double
         return 0;
     const double ratio = currentSum < previousSum ? previousSum / currentSum : currentSum / previousSum;
     const double percent = std::round((ratio - 1) * 100);
-    constexpr double limit = 9223372036854775808.0;  // 2^63
     if (!std::isfinite(percent) || percent >= limit || percent < -limit)
         return std::nullopt;
     return qint64(percent);
@@ -293,7 +294,6 @@ std::optional<double> DashboardStatisticsTableViewCell::yValueForX(double x)
     if (!m_currentSlice)
         return std::nullopt;
     const double index = std::floor(x);
-    constexpr double limit = 9223372036854775808.0;  // 2^63
     if (!(index >= -limit && index < limit))
         return std::nullopt;
     const qint64 i = qint64(index);

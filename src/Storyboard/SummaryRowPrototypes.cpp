@@ -10,12 +10,12 @@ namespace {
 constexpr double inset = 20;
 constexpr double buttonHeight = 44;
 
-ui::Font font(const QString& name, double size, ui::Font::Weight fallbackWeight)
+}  // namespace
+
+ui::Font SummaryRowPrototypes::font(const QString& name, double size, ui::Font::Weight fallbackWeight)
 {
     return ui::Font::named(name, size).value_or(ui::Font::systemFont(size, fallbackWeight));
 }
-
-}  // namespace
 
 void SummaryRowPrototypes::registerTitleRow(ui::TableView& table, const QString& reuseIdentifier, const QString& text)
 {

@@ -5,6 +5,7 @@
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Label.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Storyboard/SummaryRowPrototypes.h"
 #include "ViewControllers/TalkingPointSummaryTableViewController.h"
 
 namespace {
@@ -13,11 +14,6 @@ constexpr double inset = 20;
 constexpr double margin = 24;
 constexpr double captionHeight = 20;
 constexpr double stripHeight = 100;
-
-ui::Font font(const QString& name, double size, ui::Font::Weight fallbackWeight)
-{
-    return ui::Font::named(name, size).value_or(ui::Font::systemFont(size, fallbackWeight));
-}
 
 void layOut(TalkingPointSummaryTableViewController& screen)
 {
@@ -28,7 +24,7 @@ void layOut(TalkingPointSummaryTableViewController& screen)
     auto* textRow = new ui::TableViewCell;
     auto* text = new ui::Label(QRectF(inset, margin, width - 2 * inset, 0), textRow->contentView());
     text->setObjectName(QStringLiteral("talkingPointLabel"));
-    text->setFont(font(QStringLiteral("Lato-Regular"), 20, ui::Font::Weight::Regular));
+    text->setFont(SummaryRowPrototypes::font(QStringLiteral("Lato-Regular"), 20, ui::Font::Weight::Regular));
     text->setTextColor(TovraColor::darkSlate());
     text->setNumberOfLines(0);
     text->setLineBreakMode(ui::Label::LineBreakMode::WordWrapping);
@@ -43,7 +39,7 @@ void layOut(TalkingPointSummaryTableViewController& screen)
     auto* caption = new ui::Label(QRectF(inset, margin, width - 2 * inset, captionHeight), peopleRow->contentView());
     caption->setObjectName(QStringLiteral("relevantUsersCaption"));
     caption->setText(QStringLiteral("relevant to"));
-    caption->setFont(font(QStringLiteral("Lato-Semibold"), 14, ui::Font::Weight::Semibold));
+    caption->setFont(SummaryRowPrototypes::font(QStringLiteral("Lato-Semibold"), 14, ui::Font::Weight::Semibold));
     caption->setTextColor(TovraColor::grey());
     const QRectF stripFrame(0, margin + captionHeight, width, stripHeight);
     auto* strip = new UserScrollView(stripFrame, peopleRow->contentView());
@@ -51,7 +47,7 @@ void layOut(TalkingPointSummaryTableViewController& screen)
     auto* nobody = new ui::Label(stripFrame, peopleRow->contentView());
     nobody->setObjectName(QStringLiteral("relevantUsersLabel"));
     nobody->setText(QStringLiteral("nobody has marked this point as relevant yet"));
-    nobody->setFont(font(QStringLiteral("Lato-Light"), 16, ui::Font::Weight::Light));
+    nobody->setFont(SummaryRowPrototypes::font(QStringLiteral("Lato-Light"), 16, ui::Font::Weight::Light));
     nobody->setTextColor(TovraColor::grey());
     nobody->setTextAlignment(ui::TextAlignment::Center);
     screen.setRelevantUsersView(strip);

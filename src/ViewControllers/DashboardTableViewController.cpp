@@ -8,7 +8,6 @@
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/StoryboardSegue.h"
-#include "Platform/UI/TabBarController.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "ViewControllers/Composer/ComposeMeetingViewController.h"
 #include "ViewControllers/MeetingSummaryTableViewController.h"
@@ -41,17 +40,9 @@ void DashboardTableViewController::setNextMeeting(const std::shared_ptr<Meeting>
 void DashboardTableViewController::viewDidLoad()
 {
     TovraTableViewController::viewDidLoad();
-    // The upcoming tab's item, so that the store can show the unanswered badge on it.
-    if (ui::TabBarController* tabs = tabBarController(); tabs && tabs->tabBar()) {
-        const QList<ui::TabBarItem*> items = tabs->tabBar()->items();
-        if (items.size() > 1) {
-            MeetingDatabase::setUpcomingTabBarItem(items[1]);
-            MeetingDatabase::setHasUnansweredMeetings(MeetingDatabase::hasUnansweredMeetings());
-        }
-    }
+    registerUpcomingTabBarItem();
     setNextMeeting(MeetingDatabase::nextAcceptedMeeting());
-    tableView()->setRowHeight(ui::TableView::automaticDimension);
-    tableView()->setEstimatedRowHeight(estimatedRowHeight);
+    setAutomaticRowHeights(estimatedRowHeight);
 }
 
 void DashboardTableViewController::viewWillAppear(bool animated)

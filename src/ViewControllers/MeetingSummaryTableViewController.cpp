@@ -21,16 +21,14 @@ MeetingSummaryTableViewController::MeetingSummaryTableViewController(ui::TableVi
 void MeetingSummaryTableViewController::viewDidLoad()
 {
     TovraTableViewController::viewDidLoad();
-    tableView()->setEstimatedRowHeight(100);
-    tableView()->setRowHeight(ui::TableView::automaticDimension);
+    setAutomaticRowHeights(100);
 }
 
 void MeetingSummaryTableViewController::setMeeting(const std::shared_ptr<Meeting>& meeting)
 {
     m_meeting = meeting;
     navigationItem()->setRightBarButtonItem(isHost() ? m_editBarButton.data() : nullptr);
-    if (isViewLoaded())
-        tableView()->reloadData();
+    reloadTable();
 }
 
 bool MeetingSummaryTableViewController::shouldPerformSegue(const QString& identifier, QObject*)

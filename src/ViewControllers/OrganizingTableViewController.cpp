@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int upcomingTabIndex = 1;
 constexpr int organizingTabIndex = 2;
 
 QStringList headersOf(bool organizing)
@@ -58,13 +57,8 @@ OrganizingTableViewController::OrganizingTableViewController(ui::TableView::Styl
 void OrganizingTableViewController::viewDidLoad()
 {
     TovraTableViewController::viewDidLoad();
+    registerUpcomingTabBarItem();
     if (ui::TabBarController* tabs = tabBarController()) {
-        const QList<ui::TabBarItem*> items = tabs->tabBar()->items();
-        if (items.size() >= 2) {
-            MeetingDatabase::setUpcomingTabBarItem(items[upcomingTabIndex]);
-            // Writing the flag again gives the newly registered item its image.
-            MeetingDatabase::setHasUnansweredMeetings(MeetingDatabase::hasUnansweredMeetings());
-        }
         if (tabs->selectedIndex() == organizingTabIndex)
             m_mode = Mode::Organizing;
         else if (tabs->selectedIndex() == upcomingTabIndex)
@@ -73,8 +67,7 @@ void OrganizingTableViewController::viewDidLoad()
             platform::console(QStringLiteral("invalid tab"));
     }
     m_headers = headersOf(m_mode == Mode::Organizing);
-    tableView()->setRowHeight(ui::TableView::automaticDimension);
-    tableView()->setEstimatedRowHeight(100);
+    setAutomaticRowHeights(100);
 }
 
 void OrganizingTableViewController::setMeetings(const MeetingDatabase::MeetingLists& meetings)
@@ -290,13 +283,6 @@ void OrganizingTableViewController::reloadMeetingsForSelectedTab()
         setMeetings(MeetingDatabase::getAttendingMeetings());
     else
         platform::console(QStringLiteral("invalid tab"));
-}
-
-void OrganizingTableViewController::reloadTable()
-{
-    // A table not made yet asks for its content when it is.
-    if (isViewLoaded())
-        tableView()->reloadData();
 }
 
 void OrganizingTableViewController::setEmptyBackButton()

@@ -58,7 +58,6 @@ private:
 
     bool isSpacerRow(const ui::IndexPath& indexPath) const;
     void reloadMeetingsForSelectedTab();
-    void reloadTable();
     // The back button the pushed screen shows: without a title before the composer, the default otherwise.
     void setEmptyBackButton();
     void setDefaultBackButton();

@@ -16,8 +16,7 @@ ResponseTableViewController::ResponseTableViewController(ui::TableView::Style st
 void ResponseTableViewController::viewDidLoad()
 {
     TovraTableViewController::viewDidLoad();
-    tableView()->setRowHeight(ui::TableView::automaticDimension);
-    tableView()->setEstimatedRowHeight(100);
+    setAutomaticRowHeights(100);
 }
 
 void ResponseTableViewController::setMeeting(const std::shared_ptr<Meeting>& meeting)
@@ -116,11 +115,4 @@ void ResponseTableViewController::didSelectRow(const ui::IndexPath& indexPath)
 void ResponseTableViewController::untickAllPoints()
 {
     m_selectedPoints = QList<bool>(m_meeting->talkingPoints().size(), false);
-}
-
-void ResponseTableViewController::reloadTable()
-{
-    // A table not made yet asks for its content when it is.
-    if (isViewLoaded())
-        tableView()->reloadData();
 }

@@ -38,7 +38,6 @@ public:
 
 private:
     void untickAllPoints();
-    void reloadTable();
 
     std::shared_ptr<Meeting> m_meeting;
     QList<bool> m_selectedPoints;

@@ -10,4 +10,14 @@ public:
                                       QObject* parent = nullptr);
 
     void viewDidLoad() override;
+
+protected:
+    static constexpr int upcomingTabIndex = 1;
+
+    // Hands the store the tab bar's upcoming item, which then shows whether meetings await an answer.
+    void registerUpcomingTabBarItem();
+    // Before the view loads there is no table yet; it asks for its rows when it comes.
+    void reloadTable();
+    // Rows as tall as their content, at the estimate until they are measured.
+    void setAutomaticRowHeights(double estimate);
 };

@@ -29,12 +29,6 @@ void AttendeesTableViewController::saveModel()
         composer->meeting()->setAttendees(m_meeting->attendees());
 }
 
-void AttendeesTableViewController::viewWillDisappear(bool animated)
-{
-    saveModel();
-    MeetingComposerTableViewController::viewWillDisappear(animated);
-}
-
 void AttendeesTableViewController::newAttendeeAdded(ui::StoryboardSegue*)
 {
     reloadTable();

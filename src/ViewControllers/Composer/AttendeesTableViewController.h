@@ -26,7 +26,6 @@ public:
 
     void viewDidLoad() override;
     void saveModel() override;
-    void viewWillDisappear(bool animated) override;
 
     Q_INVOKABLE void newAttendeeAdded(ui::StoryboardSegue* segue);
     Q_INVOKABLE void cancelAddAttendee(ui::StoryboardSegue* segue);

@@ -59,9 +59,8 @@ void MeetingComposerInformationTableViewController::viewWillAppear(bool animated
 
 void MeetingComposerInformationTableViewController::viewWillDisappear(bool animated)
 {
-    MeetingComposerTableViewController::viewWillDisappear(animated);
     deregisterFromKeyboardNotifications();
-    saveModel();
+    MeetingComposerTableViewController::viewWillDisappear(animated);
 }
 
 void MeetingComposerInformationTableViewController::datePicked(ui::StoryboardSegue*)

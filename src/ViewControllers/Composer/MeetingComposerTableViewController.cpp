@@ -5,14 +5,8 @@ MeetingComposerTableViewController::MeetingComposerTableViewController(ui::Table
 {
 }
 
-void MeetingComposerTableViewController::reloadTable()
+void MeetingComposerTableViewController::viewWillDisappear(bool animated)
 {
-    if (isViewLoaded())
-        tableView()->reloadData();
-}
-
-void MeetingComposerTableViewController::setAutomaticRowHeights(double estimate)
-{
-    tableView()->setRowHeight(ui::TableView::automaticDimension);
-    tableView()->setEstimatedRowHeight(estimate);
+    saveModel();
+    TovraTableViewController::viewWillDisappear(animated);
 }

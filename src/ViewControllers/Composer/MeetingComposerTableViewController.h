@@ -24,12 +24,8 @@ public:
 
     // Copies what the page holds but has not yet written into the composer's meeting; nothing here.
     virtual void saveModel() {}
-
-protected:
-    // Before the view loads there is no table yet; it asks for its rows when it comes.
-    void reloadTable();
-    // Rows as tall as their content, at the estimate until they are measured.
-    void setAutomaticRowHeights(double estimate);
+    // A page leaving the screen keeps its edits.
+    void viewWillDisappear(bool animated) override;
 
 private:
     std::optional<int> m_pageIndex;

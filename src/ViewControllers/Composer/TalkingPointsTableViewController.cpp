@@ -27,12 +27,6 @@ void TalkingPointsTableViewController::saveModel()
         composer->meeting()->setTalkingPoints(m_meeting->talkingPoints());
 }
 
-void TalkingPointsTableViewController::viewWillDisappear(bool animated)
-{
-    saveModel();
-    MeetingComposerTableViewController::viewWillDisappear(animated);
-}
-
 void TalkingPointsTableViewController::newTalkingPointComposed(ui::StoryboardSegue*)
 {
     reloadTable();

@@ -24,7 +24,6 @@ public:
 
     void viewDidLoad() override;
     void saveModel() override;
-    void viewWillDisappear(bool animated) override;
 
     Q_INVOKABLE void newTalkingPointComposed(ui::StoryboardSegue* segue);
     Q_INVOKABLE void cancelComposeTalkingPoint(ui::StoryboardSegue* segue);
