@@ -78,11 +78,20 @@ void ComposeMeetingViewController::setTabBarHidden(bool hidden)
         tabs->tabBar()->setHidden(hidden);
 }
 
-void ComposeMeetingViewController::didMoveToParentViewController(ui::ViewController* parent)
+void ComposeMeetingViewController::willMoveToParentViewController(ui::ViewController* parent)
 {
-    // Arriving on the stack saves nothing; leaving it keeps what was composed as a draft.
-    if (parent && parent == parentViewController())
+    TovraViewController::willMoveToParentViewController(parent);
+    m_isLeavingStack = parent == nullptr;
+}
+
+void ComposeMeetingViewController::viewDidDisappear(bool animated)
+{
+    TovraViewController::viewDidDisappear(animated);
+    // Leaving the stack keeps what was composed as a draft. Saved here, once the page has copied its edits and
+    // before the screen below reads its lists on appearing, so that the draft shows there at once.
+    if (!m_isLeavingStack)
         return;
+    m_isLeavingStack = false;
     m_meeting->saveUnsent();
 }
 

@@ -30,7 +30,8 @@ public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    void didMoveToParentViewController(ui::ViewController* parent) override;
+    void viewDidDisappear(bool animated) override;
+    void willMoveToParentViewController(ui::ViewController* parent) override;
     bool shouldPerformSegue(const QString& identifier, QObject* sender) override;
     void prepare(ui::StoryboardSegue& segue, QObject* sender) override;
 
@@ -49,4 +50,5 @@ private:
     const QStringList m_pageIds;
     QPointer<ui::PageViewController> m_pageViewController;
     std::shared_ptr<Meeting> m_meeting;
+    bool m_isLeavingStack = false;
 };

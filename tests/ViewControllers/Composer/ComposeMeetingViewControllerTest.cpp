@@ -101,6 +101,16 @@ TEST_F(ComposeMeetingViewControllerTest, SavesTheDraftWhenItLeavesItsStackAndNot
     EXPECT_EQ(storedText(stored, "status"), "Unsent");
 }
 
+TEST_F(ComposeMeetingViewControllerTest, BackShowsTheNewDraftOnTheOrganizingTabAtOnce)
+{
+    visiblePage<MeetingComposerInformationTableViewController>()->titleField()->setText(QStringLiteral("Roadmap"));
+    tapBack();
+    EXPECT_EQ(top(), organizing);
+    ASSERT_EQ(organizing->meetings().size(), 2);
+    ASSERT_EQ(organizing->meetings()[0].size(), 1);
+    EXPECT_EQ(organizing->meetings()[0][0]->title(), "Roadmap");
+}
+
 TEST_F(ComposeMeetingViewControllerTest, BackFromANewMeetingNeverFilledInLeavesNoDraft)
 {
     tapBack();
