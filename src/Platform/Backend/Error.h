@@ -12,12 +12,17 @@ public:
         InvalidClientKey = 2,
         StoreUnavailable = 100,
         ObjectNotFound = 101,
+        InvalidQuery = 102,
         InvalidClassName = 103,
         InvalidKeyName = 105,
+        InvalidJson = 107,
+        InvalidValue = 111,
+        RequestTooLarge = 130,
         UsernameMissing = 200,
         PasswordMissing = 201,
         UsernameTaken = 202,
         InvalidCredentials = 203,
+        InvalidSessionToken = 209,
     };
 
     Error(Code code, const QString& message);

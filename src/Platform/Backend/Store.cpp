@@ -1,5 +1,7 @@
 #include "Platform/Backend/Store.h"
 
+#include "Platform/Backend/Names.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,16 +64,6 @@ bool execute(QSqlQuery& query, const QString& statement, const QVariantList& bin
     for (const QVariant& binding : bindings)
         query.addBindValue(binding);
     return query.exec();
-}
-
-std::optional<Error> checkName(const QString& name, Error::Code code)
-{
-    static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,127}$"));
-    if (valid.match(name).hasMatch())
-        return std::nullopt;
-    const QString what = code == Error::Code::InvalidClassName ? QStringLiteral("Invalid class name")
-                                                                : QStringLiteral("Invalid key name");
-    return Error(code, what + " (letters, digits and underscores, starting with a letter).");
 }
 
 // A list is stored as a JSON array of element tokens: a kind letter and the element, so that texts, numbers
@@ -405,10 +396,10 @@ QString Store::newObjectId()
 
 std::optional<Error> Store::saveObject(const StoredObject& object, bool existing)
 {
-    if (auto invalid = checkName(object.className, Error::Code::InvalidClassName))
+    if (auto invalid = Names::check(object.className, Error::Code::InvalidClassName))
         return invalid;
     for (auto it = object.values.cbegin(); it != object.values.cend(); ++it) {
-        if (auto invalid = checkName(it.key(), Error::Code::InvalidKeyName))
+        if (auto invalid = Names::check(it.key(), Error::Code::InvalidKeyName))
             return invalid;
     }
     std::optional<Error> error;
@@ -466,7 +457,7 @@ std::optional<Error> Store::deleteObject(const QString& className, const QString
 std::optional<StoredObject> Store::fetchObject(const QString& className, const QString& objectId,
                                                std::optional<Error>& error)
 {
-    if ((error = checkName(className, Error::Code::InvalidClassName)))
+    if ((error = Names::check(className, Error::Code::InvalidClassName)))
         return std::nullopt;
     auto db = connection(error);
     if (!db)
@@ -491,13 +482,13 @@ std::optional<StoredObject> Store::fetchObject(const QString& className, const Q
 QList<StoredObject> Store::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
                                        const std::optional<QString>& orderKey, std::optional<Error>& error)
 {
-    if ((error = checkName(className, Error::Code::InvalidClassName)))
+    if ((error = Names::check(className, Error::Code::InvalidClassName)))
         return {};
     for (const Query::Constraint& constraint : constraints) {
-        if ((error = checkName(constraint.key, Error::Code::InvalidKeyName)))
+        if ((error = Names::check(constraint.key, Error::Code::InvalidKeyName)))
             return {};
     }
-    if (orderKey && (error = checkName(*orderKey, Error::Code::InvalidKeyName)))
+    if (orderKey && (error = Names::check(*orderKey, Error::Code::InvalidKeyName)))
         return {};
 
     QString sql = QStringLiteral("SELECT o.id FROM objects o WHERE o.class_name = ?");
