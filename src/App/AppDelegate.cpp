@@ -6,6 +6,7 @@
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Client.h"
 #include "Platform/Console.h"
+#include "Platform/Contacts/AddressBookFolder.h"
 #include "Platform/UI/Appearance.h"
 
 #include <QGuiApplication>
@@ -25,6 +26,8 @@ double mainScreenScale()
 
 bool AppDelegate::didFinishLaunching()
 {
+    // The address book is read in the background from the start, so the first look-up finds it ready.
+    contacts::AddressBookFolder::startReading();
     return setUpServicesAndAppearance();
 }
 

@@ -6,9 +6,12 @@
 #include "Platform/Console.h"
 #include "Platform/UI/Image.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 
 namespace {
@@ -81,9 +84,12 @@ void fetchStoredObject(const QString& id, std::function<void(backend::Object)> c
 
 void appendMissing(QStringList& list, const QStringList& names)
 {
+    QSet<QString> present(list.begin(), list.end());
     for (const QString& name : names) {
-        if (!list.contains(name))
+        if (!present.contains(name)) {
+            present.insert(name);
             list.append(name);
+        }
     }
 }
 
@@ -92,10 +98,12 @@ void appendMissing(QStringList& list, const QStringList& names)
 // the same text (paired in order, each point at most once).
 void keepStoredAnswers(Meeting& record, const Meeting& stored)
 {
-    const auto unknownTo = [&record](const QStringList& names) {
+    QSet<QString> known(record.respondedYes().begin(), record.respondedYes().end());
+    known.unite(QSet<QString>(record.respondedNo().begin(), record.respondedNo().end()));
+    const auto unknownTo = [&known](const QStringList& names) {
         QStringList unknown;
         for (const QString& name : names) {
-            if (!record.respondedYes().contains(name) && !record.respondedNo().contains(name))
+            if (!known.contains(name))
                 unknown.append(name);
         }
         return unknown;
@@ -105,15 +113,17 @@ void keepStoredAnswers(Meeting& record, const Meeting& stored)
     record.respondedYes().append(newYes);
     record.respondedNo().append(newNo);
 
-    QList<bool> paired(record.talkingPoints().size(), false);
+    // The record's points of each text that are not paired yet, first one first.
+    QHash<QString, std::deque<qsizetype>> unpaired;
+    for (qsizetype i = 0; i < record.talkingPoints().size(); ++i)
+        unpaired[record.talkingPoints()[i]->text()].push_back(i);
     for (const auto& storedPoint : stored.talkingPoints()) {
-        for (qsizetype i = 0; i < record.talkingPoints().size(); ++i) {
-            if (paired[i] || record.talkingPoints()[i]->text() != storedPoint->text())
-                continue;
-            paired[i] = true;
-            appendMissing(record.talkingPoints()[i]->relevantUsers(), storedPoint->relevantUsers());
-            break;
-        }
+        const auto sameText = unpaired.find(storedPoint->text());
+        if (sameText == unpaired.end() || sameText->empty())
+            continue;
+        const qsizetype i = sameText->front();
+        sameText->pop_front();
+        appendMissing(record.talkingPoints()[i]->relevantUsers(), storedPoint->relevantUsers());
     }
 }
 
@@ -438,9 +448,11 @@ std::shared_ptr<Meeting> MeetingDatabase::meetingFromObject(const backend::Objec
     meeting->setAttendees(read("attendees").toStringList().value_or(QStringList()));
     meeting->setRespondedYes(read("respondedYes").toStringList().value_or(QStringList()));
     meeting->setRespondedNo(read("respondedNo").toStringList().value_or(QStringList()));
-    if (const auto stored = read("talkingPoints").toStringList()) {
-        for (const QString& text : *stored)
-            meeting->talkingPoints().append(TalkingPoint::decode(text));
+    // One point per stored element, so that points pair by position with other copies of the meeting;
+    // an element that is not a text reads as an empty point.
+    if (const auto stored = read("talkingPoints").toList()) {
+        for (const backend::Value& element : *stored)
+            meeting->talkingPoints().append(TalkingPoint::decode(element.toText().value_or(QString())));
     }
     return meeting;
 }

@@ -25,13 +25,18 @@ ContactStore& contactStore()
     return store;
 }
 
-// The user name a phone number yields: its decimal digits, of any script, in their order.
+// The user name a phone number yields: its decimal digits, of any script, in their order; digits outside
+// the Basic Multilingual Plane are two UTF-16 units each and stay whole.
 QString phoneDigits(const QString& number)
 {
     QString digits;
-    for (const QChar c : number) {
-        if (c.isDigit())
-            digits += c;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const bool pair = number[i].isHighSurrogate() && i + 1 < number.size() && number[i + 1].isLowSurrogate();
+        const char32_t character = pair ? QChar::surrogateToUcs4(number[i], number[i + 1]) : number[i].unicode();
+        if (QChar::isDigit(character))
+            digits += QStringView(number).sliced(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
     }
     return digits;
 }

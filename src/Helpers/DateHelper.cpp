@@ -3,15 +3,45 @@
 #include "Model/Meeting.h"
 
 #include <QLocale>
+#include <QtNumeric>
+
+#include <limits>
 
 namespace {
 
+// The system's locale for dates is the one POSIX picks for LC_TIME (LC_ALL, then LC_TIME, then
+// LANG), which may differ from the language of the rest of the system. A default the application
+// set stands as it is.
 QLocale currentLocale()
 {
-    const QLocale locale;
+    QLocale locale;
+    if (locale == QLocale::system()) {
+        for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+            const QString name = qEnvironmentVariable(variable);
+            if (!name.isEmpty()) {
+                locale = QLocale(name);
+                break;
+            }
+        }
+    }
     if (locale.language() == QLocale::C)
         return QLocale(QLocale::English, QLocale::UnitedStates);
     return locale;
+}
+
+// A present but invalid date has nothing to show, as an absent one.
+bool isShown(const std::optional<QDateTime>& date)
+{
+    return date && date->isValid();
+}
+
+// now.msecsTo(date), held at the ends of the range instead of wrapping for dates millions of years away.
+qint64 millisecondsBetween(const QDateTime& now, const QDateTime& date)
+{
+    qint64 difference = 0;
+    if (qSubOverflow(date.toMSecsSinceEpoch(), now.toMSecsSinceEpoch(), &difference))
+        return date > now ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return difference;
 }
 
 QString formatted(const QDateTime& date, const QString& format)
@@ -41,28 +71,28 @@ qint64 wholeDaysBetween(const QDateTime& now, const QDateTime& date)
 
 std::optional<QString> DateHelper::dateAndTimeString(const std::optional<QDateTime>& date)
 {
-    if (!date)
+    if (!isShown(date))
         return std::nullopt;
     return withTime(*date, "MMMM d");
 }
 
 std::optional<QString> DateHelper::dayString(const std::optional<QDateTime>& date)
 {
-    if (!date)
+    if (!isShown(date))
         return std::nullopt;
     return QString::number(date->toLocalTime().date().day());
 }
 
 std::optional<QString> DateHelper::monthString(const std::optional<QDateTime>& date)
 {
-    if (!date)
+    if (!isShown(date))
         return std::nullopt;
     return formatted(*date, "MMM");
 }
 
 std::optional<QString> DateHelper::weekdayAndTimeString(const std::optional<QDateTime>& date)
 {
-    if (!date)
+    if (!isShown(date))
         return std::nullopt;
     return withTime(*date, "dddd");
 }
@@ -74,7 +104,7 @@ QString DateHelper::timeUntil(const Meeting& meeting)
 
 QString DateHelper::timeUntil(const Meeting& meeting, const QDateTime& now)
 {
-    if (!meeting.startDate())
+    if (!isShown(meeting.startDate()) || !now.isValid())
         return QStringLiteral("happening now");
     const QDateTime& start = *meeting.startDate();
     const qint64 days = wholeDaysBetween(now, start);
@@ -82,7 +112,7 @@ QString DateHelper::timeUntil(const Meeting& meeting, const QDateTime& now)
         return "in " + QString::number(days) + " days";
     if (days == 1)
         return QStringLiteral("in 1 day");
-    const qint64 milliseconds = now.msecsTo(start);
+    const qint64 milliseconds = millisecondsBetween(now, start);
     const qint64 hours = milliseconds / (60 * 60 * 1000);
     if (hours >= 2)
         return "in " + QString::number(hours) + " hrs";

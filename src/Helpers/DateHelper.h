@@ -8,8 +8,8 @@
 class Meeting;
 
 // The texts by which the screens show a meeting's start, in the current locale and time zone.
-// The locale is QLocale(), the system's unless the application sets a default; the C locale reads
-// as en_US, as on a platform without a region.
+// The locale is the system's for dates (LC_TIME) unless the application sets a default; the C
+// locale reads as en_US, as on a platform without a region. An invalid date reads as an absent one.
 class DateHelper {
 public:
     DateHelper() = delete;

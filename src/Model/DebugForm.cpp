@@ -7,27 +7,53 @@ QString optional(const QString& presentForm)
     return "Optional(" + presentForm + ")";
 }
 
+// One pass over the UTF-16 units into one string. As these lines have always been written, a lone
+// surrogate shows as U+FFFD and U+FEFF is left out.
+void appendText(QString& result, const QString& value)
+{
+    result += u'"';
+    const qsizetype size = value.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = value[i];
+        const char16_t unit = c.unicode();
+        if (c.isSurrogate()) {
+            if (c.isHighSurrogate() && i + 1 < size && value[i + 1].isLowSurrogate()) {
+                result += c;
+                result += value[++i];
+            } else {
+                result += QChar(QChar::ReplacementCharacter);
+            }
+            continue;
+        }
+        switch (unit) {
+        case u'"': result += u"\\\""; break;
+        case u'\\': result += u"\\\\"; break;
+        case u'\t': result += u"\\t"; break;
+        case u'\n': result += u"\\n"; break;
+        case u'\r': result += u"\\r"; break;
+        case 0: result += u"\\0"; break;
+        case 0xfeff: break;
+        default:
+            if (unit < 0x20 || (unit >= 0x7f && unit <= 0x9f)) {
+                result += u"\\u{";
+                result += QString::number(unit, 16);
+                result += u'}';
+            } else {
+                result += c;
+            }
+        }
+    }
+    result += u'"';
+}
+
 }  // namespace
 
 QString DebugForm::text(const QString& value)
 {
-    QString result = "\"";
-    for (const char32_t scalar : value.toUcs4()) {
-        switch (scalar) {
-        case U'"': result += "\\\""; break;
-        case U'\\': result += "\\\\"; break;
-        case U'\t': result += "\\t"; break;
-        case U'\n': result += "\\n"; break;
-        case U'\r': result += "\\r"; break;
-        case U'\0': result += "\\0"; break;
-        default:
-            if (scalar < 0x20 || (scalar >= 0x7f && scalar <= 0x9f))
-                result += "\\u{" + QString::number(static_cast<uint>(scalar), 16) + "}";
-            else
-                result += QString::fromUcs4(&scalar, 1);
-        }
-    }
-    return result + "\"";
+    QString result;
+    result.reserve(value.size() + 2);
+    appendText(result, value);
+    return result;
 }
 
 QString DebugForm::optionalText(const std::optional<QString>& value)
@@ -47,11 +73,13 @@ QString DebugForm::optionalDate(const std::optional<QDateTime>& value)
 
 QString DebugForm::textList(const QStringList& values)
 {
-    QStringList forms;
-    forms.reserve(values.size());
-    for (const QString& value : values)
-        forms.append(text(value));
-    return list(forms);
+    QString result = QStringLiteral("[");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            result += u", ";
+        appendText(result, values[i]);
+    }
+    return result + u']';
 }
 
 QString DebugForm::list(const QStringList& elementForms)

@@ -7,13 +7,43 @@
 
 namespace {
 
-// Code-point order of the canonically composed forms, so that canonically equivalent titles are
-// equal and the result does not depend on the locale.
+// Code points of the canonically composed form: comparing these in order makes canonically
+// equivalent titles equal and does not depend on the locale.
+QList<uint> titleKey(const QString& title)
+{
+    return title.normalized(QString::NormalizationForm_C).toUcs4();
+}
+
 bool titleSortsBefore(const QString& a, const QString& b)
 {
-    const QList<uint> left = a.normalized(QString::NormalizationForm_C).toUcs4();
-    const QList<uint> right = b.normalized(QString::NormalizationForm_C).toUcs4();
+    const QList<uint> left = titleKey(a);
+    const QList<uint> right = titleKey(b);
     return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end());
+}
+
+// Stable sort of one group by a key computed once per meeting.
+template <typename Key>
+void sortByKey(QList<std::shared_ptr<Meeting>>& group, Key (*key)(const Meeting&))
+{
+    QList<std::pair<Key, std::shared_ptr<Meeting>>> keyed;
+    keyed.reserve(group.size());
+    for (auto& meeting : group)
+        keyed.append({key(*meeting), std::move(meeting)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        group[i] = std::move(keyed[i].second);
+}
+
+// An invalid date sorts first, as QDateTime orders it.
+std::pair<bool, qint64> dateKey(const Meeting& meeting)
+{
+    const QDateTime& start = *meeting.startDate();
+    return {start.isValid(), start.isValid() ? start.toMSecsSinceEpoch() : 0};
+}
+
+QList<uint> titleKeyOf(const Meeting& meeting)
+{
+    return titleKey(*meeting.title());
 }
 
 }  // namespace
@@ -136,10 +166,20 @@ bool Meeting::respond()
 
 void Meeting::sort(QList<std::shared_ptr<Meeting>>& meetings)
 {
-    for (qsizetype i = 1; i < meetings.size(); ++i) {
-        for (qsizetype j = i; j > 0 && *meetings[j] < *meetings[j - 1]; --j)
-            meetings.swapItemsAt(j, j - 1);
+    QList<std::shared_ptr<Meeting>> dated;
+    QList<std::shared_ptr<Meeting>> titled;
+    QList<std::shared_ptr<Meeting>> untitled;
+    for (auto& meeting : meetings) {
+        if (meeting->startDate())
+            dated.append(std::move(meeting));
+        else if (meeting->title())
+            titled.append(std::move(meeting));
+        else
+            untitled.append(std::move(meeting));
     }
+    sortByKey(dated, dateKey);
+    sortByKey(titled, titleKeyOf);
+    meetings = dated + titled + untitled;
 }
 
 bool operator==(const Meeting& a, const Meeting& b)

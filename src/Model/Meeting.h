@@ -93,7 +93,8 @@ public:
     bool respond();
 
     // Sorts in ascending order of <. That order is not a strict weak order once undated meetings
-    // are involved, so this is an insertion sort that only swaps neighbours and always ends.
+    // are involved, so the list is sorted as three groups that contradict none of its answers: dated
+    // meetings by start date, then undated titled ones by title, then untitled ones, each stably.
     static void sort(QList<std::shared_ptr<Meeting>>& meetings);
 
 private:

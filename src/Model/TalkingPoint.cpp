@@ -2,6 +2,8 @@
 
 #include "Model/DebugForm.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 // Only the separator and the escape character itself are escaped.
@@ -32,7 +34,8 @@ int hexValue(char c)
 }
 
 // Texts from other writers may hold a "%" without two hex digits, which stays as it is, or bytes
-// that are not UTF-8, which read as replacement characters; neither loses the part.
+// that are not UTF-8, which read as replacement characters; neither loses the part. A leading byte
+// order mark is part of the text, not a marker to drop.
 QString unescaped(const QString& part)
 {
     const QByteArray bytes = part.toUtf8();
@@ -48,7 +51,8 @@ QString unescaped(const QString& part)
             decoded += bytes[i];
         }
     }
-    return QString::fromUtf8(decoded);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(decoded);
 }
 
 }  // namespace

@@ -80,8 +80,17 @@ TEST_F(MeetingDatabaseQueriesTest, MalformedValuesReadAsTheDefaults)
         {"respondedYes", "respondedYes", QStringList{me, ""},
          [](const Meeting& m) { EXPECT_EQ(m.respondedYes(), QStringList({me, ""})); }},
         {"respondedNo null", "respondedNo", Value(), [](const Meeting& m) { EXPECT_TRUE(m.respondedNo().isEmpty()); }},
-        {"talking points with a number", "talkingPoints", QList<Value>{Value("a"), Value(1)},
-         [](const Meeting& m) { EXPECT_TRUE(m.talkingPoints().isEmpty()); }},
+        {"talking points with elements that are not texts", "talkingPoints",
+         QList<Value>{Value("a,5550001"), Value(1), Value(), Value(QStringList{"b"}), Value("c")},
+         [](const Meeting& m) {
+             QStringList texts;
+             for (const auto& point : m.talkingPoints())
+                 texts.append(point->text());
+             EXPECT_EQ(texts, QStringList({"a", "", "", "", "c"}));  // one point per element, by position
+             EXPECT_EQ(m.talkingPoints()[0]->relevantUsers(), QStringList({"5550001"}));
+             EXPECT_TRUE(m.talkingPoints()[1]->relevantUsers().isEmpty());
+         }},
+        {"talking points a text", "talkingPoints", "a", [](const Meeting& m) { EXPECT_TRUE(m.talkingPoints().isEmpty()); }},
         {"malformed talking-point texts", "talkingPoints", QStringList{"a%2Cb,5550001", "100%", "%ZZ,%E2", ""},
          [](const Meeting& m) {
              ASSERT_EQ(m.talkingPoints().size(), 4);  // one point per stored text, whatever it holds

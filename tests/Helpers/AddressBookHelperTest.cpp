@@ -97,6 +97,9 @@ TEST_F(AddressBookHelperTest, PhoneNumbersYieldTheirDecimalDigits)
         {"+44 20 7946 0958", "442079460958"},
         {"1-800-FLOWERS 3", "18003"},
         {"\u0660\u0661\u0662 301", "\u0660\u0661\u0662301"},
+        {QString::fromUtf8("+1 \xf0\x90\x92\xa1\xf0\x90\x92\xa2"), QString::fromUtf8("1\xf0\x90\x92\xa1\xf0\x90\x92\xa2")},
+        {QString::fromUtf8("\xf0\x9d\x9f\x8f-\xf0\x9f\x98\x80 2"), QString::fromUtf8("\xf0\x9d\x9f\x8f" "2")},
+        {QString("7") + QChar(0xd835) + "8" + QChar(0xdfcf), "78"},
         {"ext. only", ""},
     };
     for (const auto& c : cases) {
@@ -141,8 +144,9 @@ TEST_F(AddressBookHelperTest, LoadingByNumberKeepsTheLastOfSeveralContactsSharin
     AddressBookHelper::loadUserFromAddressBook("13030000001");
     const std::shared_ptr<User> user = UserDatabase::getUser("13030000001");
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(user->firstName(), "Third");
-    EXPECT_EQ(user->contactIdentifier(), "sharer-3");
+    // The file's last card lacks its end but its properties are whole, so it is the last to carry the number.
+    EXPECT_EQ(user->firstName(), "Card");
+    EXPECT_EQ(user->contactIdentifier(), "b.vcf#3");
 
     AddressBookHelper::loadUserFromAddressBook("15550");  // "+1 (555) 0" of the generated cards
     EXPECT_EQ(UserDatabase::getUser("15550")->contactIdentifier(), "generated-0");

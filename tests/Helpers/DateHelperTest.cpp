@@ -5,6 +5,9 @@
 
 #include <QLocale>
 
+#include <limits>
+#include <map>
+
 namespace {
 
 // Texts follow the default locale; each test picks its own and restores the one before.
@@ -48,6 +51,66 @@ TEST_F(DateHelperTest, TextsFollowTheLocaleInLowerCase)
         EXPECT_EQ(DateHelper::weekdayAndTimeString(morning), c.weekdayAndTime) << name;
         EXPECT_EQ(DateHelper::monthString(morning), c.month) << name;
         EXPECT_EQ(DateHelper::dayString(morning), "3") << name;
+    }
+}
+
+TEST_F(DateHelperTest, WithoutADefaultTheDateTextsFollowTheTimeLocale)
+{
+    struct Case {
+        const char* all;
+        const char* time;
+        const char* lang;
+        QString dateAndTime;
+    };
+    const std::vector<Case> cases = {
+        {"", "C", "de_DE.UTF-8", "march 3 at 9:05 am"},
+        {"", "de_DE.UTF-8", "C.UTF-8", QString::fromUtf8("m\xc3\xa4rz 3 at 09:05")},
+        {"", "", "de_DE.UTF-8", QString::fromUtf8("m\xc3\xa4rz 3 at 09:05")},
+        {"en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "march 3 at 9:05 am"},
+        {"", "", "", "march 3 at 9:05 am"},
+    };
+    const char* const variables[] = {"LC_ALL", "LC_TIME", "LANG"};
+    std::map<std::string, QByteArray> saved;
+    for (const char* name : variables)
+        saved[name] = qgetenv(name);
+    QLocale::setDefault(QLocale::system());
+    for (const Case& c : cases) {
+        const char* const values[] = {c.all, c.time, c.lang};
+        for (int i = 0; i < 3; ++i)
+            qputenv(variables[i], values[i]);
+        EXPECT_EQ(DateHelper::dateAndTimeString(morning), c.dateAndTime) << c.all << "/" << c.time << "/" << c.lang;
+    }
+    for (const auto& [name, value] : saved)
+        qputenv(name.c_str(), value);
+}
+
+TEST_F(DateHelperTest, AnInvalidDateReadsAsAnAbsentOne)
+{
+    const std::optional<QDateTime> invalid = QDateTime();
+    EXPECT_EQ(DateHelper::dateAndTimeString(invalid), std::nullopt);
+    EXPECT_EQ(DateHelper::dayString(invalid), std::nullopt);
+    EXPECT_EQ(DateHelper::monthString(invalid), std::nullopt);
+    EXPECT_EQ(DateHelper::weekdayAndTimeString(invalid), std::nullopt);
+    Meeting meeting;
+    meeting.setStartDate(invalid);
+    EXPECT_EQ(DateHelper::timeUntil(meeting), "happening now");
+}
+
+TEST_F(DateHelperTest, TimeUntilTheEndsOfTimeDoesNotWrap)
+{
+    const QDateTime now(QDate(2027, 1, 12), QTime(10, 30));
+    for (const qint64 milliseconds : {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min() / 2}) {
+        Meeting meeting;
+        meeting.setStartDate(QDateTime::fromMSecsSinceEpoch(milliseconds));
+        EXPECT_EQ(DateHelper::timeUntil(meeting, now), "happening now") << milliseconds;
+    }
+    for (const qint64 milliseconds : {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() / 2}) {
+        Meeting meeting;
+        meeting.setStartDate(QDateTime::fromMSecsSinceEpoch(milliseconds));
+        const QString text = DateHelper::timeUntil(meeting, now);
+        const qint64 expectedDays = (milliseconds - now.toMSecsSinceEpoch()) / (24 * 3600 * 1000);
+        ASSERT_TRUE(text.startsWith("in ") && text.endsWith(" days")) << text.toStdString();
+        EXPECT_NEAR(text.mid(3, text.size() - 8).toDouble(), double(expectedDays), 2.0) << text.toStdString();
     }
 }
 

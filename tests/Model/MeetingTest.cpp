@@ -233,6 +233,31 @@ TEST_F(MeetingTest, SortOfUndatedMeetingsOrdersTitlesAndPutsUntitledLast)
     EXPECT_EQ(titles, (QList<std::optional<QString>>{"a", "b", "c", std::nullopt, std::nullopt}));
 }
 
+TEST_F(MeetingTest, SortPutsDatedMeetingsFirstWhateverUndatedOnesStandBetween)
+{
+    const auto d0 = dated(march3, "z");
+    const auto d1 = dated(march3.addSecs(60), "b");
+    const auto d1Again = dated(march3.addSecs(60), "a");
+    const auto d2 = dated(march3.addSecs(120));
+    const auto t = undated("m");
+    const auto u = undated(std::nullopt);
+    struct Case {
+        const char* name;
+        QList<std::shared_ptr<Meeting>> given;
+        QList<std::shared_ptr<Meeting>> sorted;
+    };
+    const std::vector<Case> cases = {
+        {"titled draft between dated ones", {d1, d2, t, d0}, {d0, d1, d2, t}},
+        {"untitled draft first", {u, d2, t, d0}, {d0, d2, t, u}},
+        {"equal start dates keep their order", {d1Again, t, d1, d0}, {d0, d1Again, d1, t}},
+        {"equal start dates keep their order, reversed", {d1, d1Again}, {d1, d1Again}},
+    };
+    for (Case c : cases) {
+        Meeting::sort(c.given);
+        EXPECT_EQ(c.given, c.sorted) << c.name;
+    }
+}
+
 TEST_F(MeetingTest, SortOfHundredsOfMixedMeetingsEndsAndKeepsEveryMeeting)
 {
     std::mt19937 random(7);
@@ -262,6 +287,13 @@ TEST_F(MeetingTest, SortOfHundredsOfMixedMeetingsEndsAndKeepsEveryMeeting)
     const auto untitledUndated = [](const std::shared_ptr<Meeting>& m) { return !m->startDate() && !m->title(); };
     const auto firstUntitled = std::find_if(meetings.begin(), meetings.end(), untitledUndated);
     EXPECT_TRUE(std::all_of(firstUntitled, meetings.end(), untitledUndated));
+    // No meeting is after one that < puts it before, unless < also answers the reverse.
+    for (qsizetype i = 0; i < meetings.size(); ++i) {
+        for (qsizetype j = i + 1; j < meetings.size(); ++j) {
+            if (*meetings[j] < *meetings[i])
+                ASSERT_TRUE(*meetings[i] < *meetings[j]) << i << " and " << j;
+        }
+    }
 }
 
 TEST_F(MeetingTest, DescriptionWritesIdTitleDateAndListsInDebugForm)

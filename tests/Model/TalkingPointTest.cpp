@@ -22,6 +22,8 @@ TEST(TalkingPoint, StoredFormEscapesOnlyCommaAndPercentAndReadsBack)
         {"%2C is a comma", {"a,b", "50%"}, "%252C is a comma,a%2Cb,50%25"},
         {QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x8e\x89 +1 (555)"), {},
          QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x8e\x89 +1 (555)")},
+        {QString(QChar(0xfeff)) + "agenda", {QString(QChar(0xfeff)) + "5550001"},
+         QString(QChar(0xfeff)) + "agenda," + QChar(0xfeff) + "5550001"},
     };
     for (const Case& c : cases) {
         const TalkingPoint point(c.text, c.relevantUsers);
@@ -47,6 +49,7 @@ TEST(TalkingPoint, ForeignStoredTextsGiveOnePointWithoutLosingParts)
         {"%zz,%%41", "%zz", {"%A"}},
         {"bad %FF byte", QString::fromUtf8("bad \xef\xbf\xbd byte"), {}},
         {"%00", QString(QChar(0)), {}},
+        {"%EF%BB%BFhello,%ef%bb%bf", QChar(0xfeff) + QString("hello"), {QString(QChar(0xfeff))}},
     };
     for (const Case& c : cases) {
         const auto decoded = TalkingPoint::decode(c.stored);

@@ -4,19 +4,32 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace contacts {
 
-// The cards of the user's contacts folder, read on first use and kept in memory; a different folder (another
-// home) is read afresh. Knows nothing of access: the store checks it, the picker shows what the person picks from.
+// The cards of the user's contacts folder, read on a worker thread and kept in memory. The folder is watched,
+// so a card added or changed while the application runs is read again; a different folder (another home) is
+// read afresh. Knows nothing of access: the store checks it, the picker shows what the person picks from.
 class AddressBookFolder {
 public:
     AddressBookFolder() = delete;
 
+    // The book as last read: the contacts and, at the same positions, the words of their names folded for
+    // searching (see ContactNameMatcher).
+    struct Snapshot {
+        QList<Contact> contacts;
+        QList<QStringList> nameWords;
+    };
+
     // The user's data folder + "/contacts".
     static QString path();
-    // Every readable card of its *.vcf files, files in name order, cards in file order.
+    // Starts reading the folder in the background, so that the first look-up only waits for what is left.
+    static void startReading();
+    // Every readable card of its *.vcf files, files in name order, cards in file order. Waits for a read
+    // that is under way.
     static QList<Contact> contacts();
+    static Snapshot snapshot();
 };
 
 }  // namespace contacts

@@ -32,10 +32,13 @@ ContactNameMatcher::ContactNameMatcher(const QString& typedName)
 {
 }
 
-bool ContactNameMatcher::matches(const Contact& contact) const
+QStringList ContactNameMatcher::nameWords(const Contact& contact)
 {
-    const QStringList nameWords = words(contact.givenName) + words(contact.middleName) + words(contact.familyName)
-                                  + words(contact.nickname);
+    return words(contact.givenName) + words(contact.middleName) + words(contact.familyName) + words(contact.nickname);
+}
+
+bool ContactNameMatcher::matches(const QStringList& nameWords) const
+{
     return std::all_of(m_words.begin(), m_words.end(), [&nameWords](const QString& typed) {
         return std::any_of(nameWords.begin(), nameWords.end(),
                            [&typed](const QString& word) { return word.startsWith(typed); });

@@ -15,7 +15,10 @@ public:
 
     // Nothing but blanks was typed.
     bool isEmpty() const { return m_words.isEmpty(); }
-    bool matches(const Contact& contact) const;
+    // The folded words of a contact's given, middle and family names and nickname, made once per read
+    // of the book.
+    static QStringList nameWords(const Contact& contact);
+    bool matches(const QStringList& nameWords) const;
 
 private:
     QStringList m_words;

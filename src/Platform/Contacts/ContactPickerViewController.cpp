@@ -7,6 +7,7 @@
 #include "Platform/UI/Font.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace contacts {
 
@@ -39,11 +40,17 @@ QString sortKey(const Contact& contact)
 
 ContactPickerViewController::ContactPickerViewController(QObject* parent)
     : ui::ViewController(parent)
-    , m_contacts(AddressBookFolder::contacts())
 {
-    std::stable_sort(m_contacts.begin(), m_contacts.end(), [](const Contact& a, const Contact& b) {
-        return QString::localeAwareCompare(sortKey(a), sortKey(b)) < 0;
+    const AddressBookFolder::Snapshot book = AddressBookFolder::snapshot();
+    QList<qsizetype> order(book.contacts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&book](qsizetype a, qsizetype b) {
+        return QString::localeAwareCompare(sortKey(book.contacts[a]), sortKey(book.contacts[b])) < 0;
     });
+    for (const qsizetype index : order) {
+        m_contacts.append(book.contacts[index]);
+        m_nameWords.append(book.nameWords[index]);
+    }
     setTitle(QStringLiteral("Contacts"));
 }
 
@@ -150,7 +157,7 @@ void ContactPickerViewController::search()
     const ContactNameMatcher matcher(m_searchField->text());
     m_listed.clear();
     for (int index = 0; index < m_contacts.size(); ++index) {
-        if (matcher.isEmpty() || matcher.matches(m_contacts[index]))
+        if (matcher.isEmpty() || matcher.matches(m_nameWords[index]))
             m_listed.append(index);
     }
     // Picks survive a search: rows of picked contacts show selected again.

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QSet>
 
 namespace contacts {
@@ -57,6 +58,8 @@ private:
     ContactPickerDelegate* m_delegate = nullptr;
     // Every contact, sorted by name; the list and the picks are places in it.
     QList<Contact> m_contacts;
+    // The folded name words of m_contacts, at the same positions.
+    QList<QStringList> m_nameWords;
     QList<int> m_listed;
     QSet<int> m_picked;
 

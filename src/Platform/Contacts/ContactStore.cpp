@@ -177,9 +177,10 @@ std::optional<QList<Contact>> ContactStore::unifiedContactsMatchingName(const QS
     QList<Contact> found;
     if (matcher.isEmpty())
         return found;
-    for (const Contact& contact : AddressBookFolder::contacts()) {
-        if (matcher.matches(contact))
-            found.append(contact);
+    const AddressBookFolder::Snapshot book = AddressBookFolder::snapshot();
+    for (qsizetype i = 0; i < book.contacts.size(); ++i) {
+        if (matcher.matches(book.nameWords[i]))
+            found.append(book.contacts[i]);
     }
     return found;
 }

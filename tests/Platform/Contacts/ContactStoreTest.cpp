@@ -186,12 +186,13 @@ TEST_F(ContactStoreTest, EnumeratesHundredsOfContactsInFileOrderSkippingMalforme
 
     QList<Contact> all;
     ASSERT_TRUE(store.enumerateContacts([&](const Contact& contact, bool&) { all.append(contact); }));
-    ASSERT_EQ(all.size(), 302);
+    ASSERT_EQ(all.size(), 303);
     EXPECT_EQ(all[0].identifier, "generated-0");
     EXPECT_EQ(all[299].identifier, "generated-299");
     EXPECT_EQ(all[300].givenName, "After");
     EXPECT_EQ(all[300].identifier, "b-broken.vcf#2");
-    EXPECT_EQ(all[301].givenName, "Upper");
+    EXPECT_EQ(all[301].givenName, "Ends") << "the file's last card keeps what it has without its end";
+    EXPECT_EQ(all[302].givenName, "Upper");
 
     int visited = 0;
     ASSERT_TRUE(store.enumerateContacts([&](const Contact&, bool& stop) { stop = ++visited == 5; }));

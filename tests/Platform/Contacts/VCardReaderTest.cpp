@@ -100,3 +100,73 @@ TEST(VCardReader, SurvivesEveryTruncationAndGarbage)
         VCardReader::read(file.left(length), "cut.vcf");
     SUCCEED();
 }
+
+TEST(VCardReader, AcceptsCrLfAndCrLfLineEnds)
+{
+    const QString card = "BEGIN:VCARD|VERSION:3.0|N:Lee;Ann;;;|TEL;TYPE=CELL:+1 555|  0100|END:VCARD|";
+    for (const QString& lineEnd : {QString("\n"), QString("\r"), QString("\r\n")}) {
+        QString text = card;
+        text.replace('|', lineEnd);
+        const QList<Contact> read = VCardReader::read((text + text).toUtf8(), "ends.vcf");
+        ASSERT_EQ(read.size(), 2) << lineEnd.toStdString().size();
+        EXPECT_EQ(read[1].givenName, "Ann");
+        EXPECT_EQ(read[1].phoneNumbers, QList<PhoneNumber>{PhoneNumber("cell", "+1 555 0100")});
+    }
+    const QList<Contact> mixed =
+        VCardReader::read("BEGIN:VCARD\rN:Lee;Ann;;;\r\nTEL:1\n\rEND:VCARD\r\n", "mixed.vcf");
+    ASSERT_EQ(mixed.size(), 1);
+    EXPECT_EQ(mixed[0].phoneNumbers.size(), 1);
+}
+
+TEST(VCardReader, TheLastCardWithoutItsEndKeepsItsWholeProperties)
+{
+    struct Case {
+        const char* name;
+        QByteArray tail;
+        QList<PhoneNumber> numbers;
+        QString familyName;
+    };
+    const std::vector<Case> cases = {
+        {"every line ended", "TEL:+1 555 0100\nTEL:2\n", {{"", "+1 555 0100"}, {"", "2"}}, "Lee"},
+        {"last line cut", "TEL:+1 555 0100\nTEL:+1 55", {{"", "+1 555 0100"}}, "Lee"},
+        {"cut before a colon", "TEL:1\nTEL;TYPE=CE", {{"", "1"}}, "Lee"},
+        {"a line that is no property stops the card", "TEL:1\nnot a property\nTEL:2\n", {{"", "1"}}, "Lee"},
+        {"soft break that never continues", "TEL:1\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\n", {{"", "1"}}, "Lee"},
+    };
+    for (const Case& c : cases) {
+        const QList<Contact> read = VCardReader::read(
+            "BEGIN:VCARD\nN:One;First;;;\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;;\n" + c.tail, "cut.vcf");
+        ASSERT_EQ(read.size(), 2) << c.name;
+        EXPECT_EQ(read[1].familyName, c.familyName) << c.name;
+        EXPECT_EQ(read[1].phoneNumbers, c.numbers) << c.name;
+        EXPECT_EQ(read[1].identifier, "cut.vcf#2") << c.name;
+    }
+}
+
+TEST(VCardReader, QuotedPrintableKeepsRawUtf8AndTelUrisLoseTheirParameters)
+{
+    const QString text = QString::fromUtf8(
+        "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M\xc3\xbcller=20=C3=B6;J\xc3\xb6rg\n"
+        "TEL;VALUE=uri;TYPE=cell:tel:+1-555-0199;ext=42\nTEL:tel:+49-30-1234;phone-context=example.com\n"
+        "END:VCARD\n");
+    const QList<Contact> read = VCardReader::read(text.toUtf8(), "qp.vcf");
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].givenName, QString::fromUtf8("J\xc3\xb6rg"));
+    EXPECT_EQ(read[0].familyName, QString::fromUtf8("M\xc3\xbcller \xc3\xb6"));
+    EXPECT_EQ(read[0].phoneNumbers, (QList<PhoneNumber>{{"cell", "+1-555-0199"}, {"", "+49-30-1234"}}));
+}
+
+TEST(VCardReader, VeryLongLinesReadWhole)
+{
+    // A quoted-printable name broken after every character, and a number with a hundred thousand empty parameters.
+    QString name;
+    for (int i = 0; i < 20000; ++i)
+        name += "=41=\r\n";
+    const QString text = "BEGIN:VCARD\r\nVERSION:2.1\r\nN;ENCODING=QUOTED-PRINTABLE:" + name + "B;C\r\nTEL;CELL"
+                         + QString(100000, ';') + "TYPE=work:+1 555 0100\r\nEND:VCARD\r\n";
+    const QList<Contact> read = VCardReader::read(text.toUtf8(), "long.vcf");
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].familyName, QString(20000, 'A') + "B");
+    EXPECT_EQ(read[0].givenName, "C");
+    EXPECT_EQ(read[0].phoneNumbers, QList<PhoneNumber>{PhoneNumber("work", "+1 555 0100")});
+}
