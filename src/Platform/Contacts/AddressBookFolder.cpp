@@ -38,10 +38,23 @@ struct Shelf {
     Shelf() { worker.setMaxThreadCount(1); }
 };
 
+Shelf& shelf();
+
+// A read that finishes hands its files to the application's thread to watch: the application waits for it
+// before it goes.
+void waitForReads()
+{
+    shelf().worker.waitForDone();
+}
+
 Shelf& shelf()
 {
-    static Shelf instance;
-    return instance;
+    static Shelf* instance = [] {
+        static Shelf books;
+        qAddPostRoutine(waitForReads);
+        return &books;
+    }();
+    return *instance;
 }
 
 const QStringList cardFilters{"*.vcf", "*.vcard"};
