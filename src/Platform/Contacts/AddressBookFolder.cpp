@@ -11,9 +11,9 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 
 #include <future>
@@ -25,13 +25,21 @@ namespace {
 
 using Book = std::shared_ptr<const AddressBookFolder::Snapshot>;
 
-// The latest read of the folder, finished or under way. Reads run one at a time, in the order asked.
+// The latest read of the folder, finished or under way, and the watch on it. Reads run one at a time, in the
+// order asked; the watch has a thread of its own, so that neither listing nor watching thousands of files
+// holds up the application's thread.
 struct Shelf {
     QMutex mutex;
     QString folder;
     std::shared_future<Book> latest;
     // A read asked for that has not started yet already sees every change made before it starts.
     std::shared_ptr<std::promise<Book>> notStarted;
+    QThread* watchThread = nullptr;
+    // Lives on the watch thread, and so does its child watcher, which only that thread touches.
+    QObject* watchAnchor = nullptr;
+    QFileSystemWatcher* watcher = nullptr;
+    // Once the application goes, nothing more is watched.
+    bool closed = false;
     // Last, so that it goes first and waits for a running read before the rest goes.
     QThreadPool worker;
 
@@ -40,18 +48,38 @@ struct Shelf {
 
 Shelf& shelf();
 
-// A read that finishes hands its files to the application's thread to watch: the application waits for it
-// before it goes.
-void waitForReads()
+// Called as the application goes: the watch stops, then the read under way finishes.
+void close()
 {
-    shelf().worker.waitForDone();
+    Shelf& books = shelf();
+    QThread* thread = nullptr;
+    QObject* anchor = nullptr;
+    {
+        QMutexLocker lock(&books.mutex);
+        books.closed = true;
+        thread = std::exchange(books.watchThread, nullptr);
+        anchor = std::exchange(books.watchAnchor, nullptr);
+    }
+    if (thread) {
+        QMetaObject::invokeMethod(
+            anchor,
+            [&books, anchor] {
+                books.watcher = nullptr;
+                delete anchor;
+            },
+            Qt::BlockingQueuedConnection);
+        thread->quit();
+        thread->wait();
+        delete thread;
+    }
+    books.worker.waitForDone();
 }
 
 Shelf& shelf()
 {
     static Shelf* instance = [] {
         static Shelf books;
-        qAddPostRoutine(waitForReads);
+        qAddPostRoutine(close);
         return &books;
     }();
     return *instance;
@@ -59,22 +87,30 @@ Shelf& shelf()
 
 const QStringList cardFilters{"*.vcf", "*.vcard"};
 
-QStringList cardFiles(const QString& folder)
+// A card file as it stood when it was listed: a change of size or time means it has to be read again.
+struct CardFile {
+    QString path;
+    qint64 size = 0;
+    qint64 modified = 0;
+
+    bool operator==(const CardFile&) const = default;
+};
+
+QList<CardFile> cardFiles(const QString& folder)
 {
-    QStringList files;
-    const QDir dir(folder);
-    for (const QString& fileName : dir.entryList(cardFilters, QDir::Files | QDir::Readable, QDir::Name))
-        files.append(dir.filePath(fileName));
+    QList<CardFile> files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(cardFilters, QDir::Files | QDir::Readable, QDir::Name))
+        files.append({info.filePath(), info.size(), info.lastModified().toMSecsSinceEpoch()});
     return files;
 }
 
-Book readBook(const QStringList& files)
+Book readBook(const QList<CardFile>& files)
 {
     auto book = std::make_shared<AddressBookFolder::Snapshot>();
-    for (const QString& path : files) {
-        QFile file(path);
+    for (const CardFile& cardFile : files) {
+        QFile file(cardFile.path);
         if (file.open(QIODevice::ReadOnly))
-            book->contacts += VCardReader::read(file.readAll(), QFileInfo(path).fileName());
+            book->contacts += VCardReader::read(file.readAll(), QFileInfo(cardFile.path).fileName());
     }
     book->nameWords.reserve(book->contacts.size());
     for (const Contact& contact : book->contacts)
@@ -84,23 +120,30 @@ Book readBook(const QStringList& files)
 
 void scheduleRead(const QString& folder);
 
-// The folder and its files, or the folder above while there is no contacts folder, so that its making is
-// seen. Lives on the main thread, where its notifications arrive.
-void watch(const QString& folder, const QStringList& files)
+// On the watch thread: the folder and its files, or the folder above while there is no contacts folder, so
+// that its making is seen.
+void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<CardFile>& files)
 {
     if (folder != AddressBookFolder::path())
         return;  // read for a home that is no longer the user's
-    static QPointer<QFileSystemWatcher> watcher;
-    if (!watcher) {
-        watcher = new QFileSystemWatcher(QCoreApplication::instance());
-        const auto changed = [] { scheduleRead(AddressBookFolder::path()); };
-        QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, watcher, changed);
-        QObject::connect(watcher, &QFileSystemWatcher::fileChanged, watcher, changed);
+    if (!books.watcher) {
+        books.watcher = new QFileSystemWatcher(anchor);
+        // Only a change in the current folder, or of it, asks for a read: a folder left behind says nothing.
+        const auto changed = [](const QString& changedPath) {
+            const QString current = AddressBookFolder::path();
+            if (changedPath == current || changedPath.startsWith(current + '/')
+                || changedPath == QFileInfo(current).absolutePath())
+                scheduleRead(current);
+        };
+        QObject::connect(books.watcher, &QFileSystemWatcher::directoryChanged, books.watcher, changed);
+        QObject::connect(books.watcher, &QFileSystemWatcher::fileChanged, books.watcher, changed);
     }
-    QStringList wanted = files;
-    wanted.prepend(QFileInfo::exists(folder) ? folder : QFileInfo(folder).absolutePath());
+    QFileSystemWatcher& watcher = *books.watcher;
+    QStringList wanted{QFileInfo::exists(folder) ? folder : QFileInfo(folder).absolutePath()};
+    for (const CardFile& file : files)
+        wanted.append(file.path);
     const QSet<QString> wantedSet(wanted.begin(), wanted.end());
-    const QStringList watched = watcher->files() + watcher->directories();
+    const QStringList watched = watcher.files() + watcher.directories();
     const QSet<QString> watchedSet(watched.begin(), watched.end());
     QStringList gone;
     for (const QString& path : watched) {
@@ -108,25 +151,33 @@ void watch(const QString& folder, const QStringList& files)
             gone.append(path);
     }
     if (!gone.isEmpty())
-        watcher->removePaths(gone);
+        watcher.removePaths(gone);
     QStringList added;
     for (const QString& path : wanted) {
         if (!watchedSet.contains(path) && QFileInfo::exists(path))
             added.append(path);
     }
     if (!added.isEmpty())
-        watcher->addPaths(added);
-    // A file made or removed between the read and the watch would go unseen until the next change.
+        watcher.addPaths(added);
+    // A file made, changed or removed between the listing and the watch would go unseen until the next change.
     if (cardFiles(folder) != files)
         scheduleRead(folder);
 }
 
-void watchOnMainThread(const QString& folder, const QStringList& files)
+// With the shelf's mutex held. Without an application there is no event loop to hear of changes.
+void watchLocked(Shelf& books, const QString& folder, const QList<CardFile>& files)
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
+    if (books.closed || !QCoreApplication::instance())
         return;
-    QMetaObject::invokeMethod(application, [folder, files] { watch(folder, files); }, Qt::QueuedConnection);
+    if (!books.watchThread) {
+        books.watchThread = new QThread;
+        books.watchAnchor = new QObject;
+        books.watchAnchor->moveToThread(books.watchThread);
+        books.watchThread->start();
+    }
+    QObject* anchor = books.watchAnchor;
+    QMetaObject::invokeMethod(
+        anchor, [&books, anchor, folder, files] { watch(books, anchor, folder, files); }, Qt::QueuedConnection);
 }
 
 // With the shelf's mutex held.
@@ -144,9 +195,10 @@ void scheduleReadLocked(Shelf& books, const QString& folder)
             if (books.notStarted == promise)
                 books.notStarted.reset();
         }
-        const QStringList files = cardFiles(folder);
+        const QList<CardFile> files = cardFiles(folder);
         promise->set_value(readBook(files));
-        watchOnMainThread(folder, files);
+        QMutexLocker lock(&books.mutex);
+        watchLocked(books, folder, files);
     });
 }
 
