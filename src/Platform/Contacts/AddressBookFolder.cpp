@@ -1,6 +1,5 @@
 #include "Platform/Contacts/AddressBookFolder.h"
 
-#include "Platform/Contacts/ContactNameMatcher.h"
 #include "Platform/Contacts/VCardReader.h"
 
 #include <QCoreApplication>
@@ -115,6 +114,7 @@ Book readBook(const QList<CardFile>& files)
     book->nameWords.reserve(book->contacts.size());
     for (const Contact& contact : book->contacts)
         book->nameWords.append(ContactNameMatcher::nameWords(contact));
+    book->wordIndex = ContactNameMatcher::wordIndex(book->nameWords);
     return book;
 }
 

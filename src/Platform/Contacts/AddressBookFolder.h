@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Contacts/Contact.h"
+#include "Platform/Contacts/ContactNameMatcher.h"
 
 #include <QList>
 #include <QString>
@@ -15,11 +16,12 @@ class AddressBookFolder {
 public:
     AddressBookFolder() = delete;
 
-    // The book as last read: the contacts and, at the same positions, the words of their names folded for
-    // searching (see ContactNameMatcher).
+    // The book as last read: the contacts; at the same positions, the words of their names folded for
+    // searching (see ContactNameMatcher); and every such word with its contact's position, in word order.
     struct Snapshot {
         QList<Contact> contacts;
         QList<QStringList> nameWords;
+        ContactNameMatcher::WordIndex wordIndex;
     };
 
     // The user's data folder + "/contacts".

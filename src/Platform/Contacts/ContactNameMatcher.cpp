@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace contacts {
 
@@ -35,6 +36,40 @@ ContactNameMatcher::ContactNameMatcher(const QString& typedName)
 QStringList ContactNameMatcher::nameWords(const Contact& contact)
 {
     return words(contact.givenName) + words(contact.middleName) + words(contact.familyName) + words(contact.nickname);
+}
+
+ContactNameMatcher::WordIndex ContactNameMatcher::wordIndex(const QList<QStringList>& nameWords)
+{
+    WordIndex index;
+    for (qsizetype position = 0; position < nameWords.size(); ++position) {
+        for (const QString& word : nameWords[position])
+            index.append({word, position});
+    }
+    std::sort(index.begin(), index.end());
+    return index;
+}
+
+QList<qsizetype> ContactNameMatcher::matchingPositions(const WordIndex& index, qsizetype contactCount) const
+{
+    QList<qsizetype> positions;
+    if (m_words.isEmpty())
+        return positions;
+    // How many typed words in a row, from the first, each contact has matched.
+    std::vector<qsizetype> matched(contactCount, 0);
+    for (qsizetype typed = 0; typed < m_words.size(); ++typed) {
+        const QString& word = m_words[typed];
+        auto entry = std::lower_bound(index.begin(), index.end(), word,
+                                      [](const auto& indexed, const QString& wanted) { return indexed.first < wanted; });
+        for (; entry != index.end() && entry->first.startsWith(word); ++entry) {
+            if (matched[entry->second] == typed)
+                matched[entry->second] = typed + 1;
+        }
+    }
+    for (qsizetype position = 0; position < contactCount; ++position) {
+        if (matched[position] == m_words.size())
+            positions.append(position);
+    }
+    return positions;
 }
 
 bool ContactNameMatcher::matches(const QStringList& nameWords) const

@@ -3,7 +3,10 @@
 #include "Platform/Contacts/Contact.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace contacts {
 
@@ -15,10 +18,19 @@ public:
 
     // Nothing but blanks was typed.
     bool isEmpty() const { return m_words.isEmpty(); }
+    // Every name word with the position of its contact, in word order, so that the words a typed word
+    // starts lie side by side.
+    using WordIndex = QList<std::pair<QString, qsizetype>>;
+
     // The folded words of a contact's given, middle and family names and nickname, made once per read
     // of the book.
     static QStringList nameWords(const Contact& contact);
+    static WordIndex wordIndex(const QList<QStringList>& nameWords);
+
     bool matches(const QStringList& nameWords) const;
+    // The positions, in order, of the contacts that match, among contactCount contacts indexed by index;
+    // costs what the typed words find, not what the book holds.
+    QList<qsizetype> matchingPositions(const WordIndex& index, qsizetype contactCount) const;
 
 private:
     QStringList m_words;

@@ -178,10 +178,10 @@ std::optional<QList<Contact>> ContactStore::unifiedContactsMatchingName(const QS
     if (matcher.isEmpty())
         return found;
     const AddressBookFolder::Snapshot book = AddressBookFolder::snapshot();
-    for (qsizetype i = 0; i < book.contacts.size(); ++i) {
-        if (matcher.matches(book.nameWords[i]))
-            found.append(book.contacts[i]);
-    }
+    const QList<qsizetype> positions = matcher.matchingPositions(book.wordIndex, book.contacts.size());
+    found.reserve(positions.size());
+    for (const qsizetype position : positions)
+        found.append(book.contacts[position]);
     return found;
 }
 

@@ -220,6 +220,8 @@ TEST_F(ContactStoreTest, MatchesEveryTypedWordAsANamePrefixIgnoringCaseAndAccent
         {"  Dupont  ", {"Chlo\u00e9", "Chris"}},
         {"chr dup", {"Chris"}},
         {"dupont chris", {"Chris"}},
+        {"dupont dup", {"Chlo\u00e9", "Chris"}},
+        {"chris chris", {"Chris"}},
         {"Given150 Family150", {"Given150"}},
         {"Jürgen Dupont", {}},
         {"ller", {}},
