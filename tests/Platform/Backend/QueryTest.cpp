@@ -1,4 +1,5 @@
 #include "Platform/Backend/Client.h"
+#include "Platform/Backend/Document.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
@@ -125,13 +126,40 @@ TEST_F(QueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadable)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
         db.setDatabaseName(backend::Client::databasePath());
         ASSERT_TRUE(db.open());
+        // Another writer leaves a list it could not write whole, a kind nobody knows and a text under the date
+        // kind; what it could not write has no index rows.
+        const auto entry = [](const QByteArray& key, const QByteArray& value) {
+            return char(key.size()) + key + char(value.size()) + value;
+        };
+        QSqlQuery rows(db);
+        ASSERT_TRUE(rows.exec("SELECT seq, document FROM objects"));
+        QList<std::pair<qint64, QByteArray>> damaged;
+        while (rows.next()) {
+            QMap<QString, Value> values = backend::Document::decode(rows.value(1).toByteArray());
+            const QString name = values.value("name").toText().value_or("");
+            QByteArray extra;
+            if (name == "a") {
+                values.remove("attendees");
+                extra += entry("attendees", QByteArray("\x05\x05\x01s", 4));
+            }
+            if (name == "b") {
+                values.remove("name");
+                extra += entry("name", "\x63" "b");
+            }
+            if (values.contains("title"))
+                extra += entry("startDate", "\x04soon");
+            damaged.append({rows.value(0).toLongLong(), backend::Document::encode(values) + extra});
+        }
         QSqlQuery query(db);
-        // Another writer leaves a list that is not JSON, a kind nobody knows and a text under the date kind.
-        ASSERT_TRUE(query.exec("UPDATE fields SET value = '[\"s:1\"' WHERE key = 'attendees' AND object_id IN "
-                               "(SELECT object_id FROM fields WHERE key = 'name' AND value = 'a')"));
-        ASSERT_TRUE(query.exec("UPDATE fields SET kind = 99 WHERE key = 'name' AND value = 'b'"));
-        ASSERT_TRUE(query.exec("INSERT INTO fields (object_id, key, kind, value) SELECT object_id, 'startDate', 4, "
-                               "'soon' FROM fields WHERE key = 'title'"));
+        for (const auto& [seq, document] : damaged) {
+            ASSERT_TRUE(query.prepare("UPDATE objects SET document = ? WHERE seq = ?"));
+            query.addBindValue(document);
+            query.addBindValue(seq);
+            ASSERT_TRUE(query.exec());
+        }
+        ASSERT_TRUE(query.exec("DELETE FROM members WHERE seq = (SELECT min(seq) FROM objects)"));
+        ASSERT_TRUE(query.exec("DELETE FROM scalars WHERE seq = (SELECT max(seq) FROM objects) AND key_id = "
+                               "(SELECT id FROM key_names WHERE name = 'name')"));
         db.close();
     }
     QSqlDatabase::removeDatabase("damage");
