@@ -109,7 +109,8 @@ TEST_F(QueryTest, BadNamesGiveAnErrorAndNoObjects)
     add("a", {});
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
     for (Query query : {Query("Bad Class"), Query("Meeting").whereKeyEqualTo("a b", "x"),
-                        Query("Meeting").orderByAscending("name; DROP TABLE objects")}) {
+                        Query("Meeting").orderByAscending("name; DROP TABLE objects"),
+                        Query("Meeting").whereKeyEqualTo("status\n", "x"), Query("Meeting\n")}) {
         std::optional<Error> error;
         EXPECT_TRUE(query.findObjects(error).isEmpty());
         EXPECT_TRUE(error.has_value());
@@ -176,4 +177,67 @@ TEST_F(QueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadable)
     EXPECT_EQ(damaged.value("title"), Value("kept"));
     EXPECT_FALSE(damaged.containsKey("attendees"));
     EXPECT_FALSE(damaged.containsKey("startDate"));
+}
+
+TEST_F(QueryTest, ContainsAllMatchesWholeElementsOnly)
+{
+    add("a", {{"attendees", QStringList{"1234"}}});
+    add("b", {{"attendees", QStringList{"12", "34"}}});
+    add("c", {{"attendees", QStringList{"1", "2 3"}}});
+    add("d", {{"attendees", QList<Value>{Value(QStringList{"1"}), Value(12)}}});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    const std::vector<std::pair<QList<Value>, QStringList>> cases = {
+        {{Value("1")}, {"c"}},
+        {{Value("12")}, {"b"}},
+        {{Value("123")}, {}},
+        {{Value("2")}, {}},
+        {{Value("12"), Value("34")}, {"b"}},
+        {{Value("12"), Value("1234")}, {}},
+        {{Value(QStringList{"1"})}, {"d"}},
+        {{Value(12)}, {"d"}},
+        {{}, {"a", "b", "c", "d"}},
+    };
+    for (const auto& [elements, expected] : cases) {
+        SCOPED_TRACE(testing::PrintToString(expected));
+        EXPECT_EQ(names(Query("Meeting").whereKeyContainsAll("attendees", elements)), expected);
+    }
+}
+
+TEST_F(QueryTest, EqualToAnEmptyTextFindsTheEmptyTextOnly)
+{
+    add("empty", {{"title", ""}});
+    add("null", {{"title", Value()}});
+    add("missing", {});
+    add("space", {{"title", " "}});
+    add("list", {{"title", QStringList{""}}});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", "")), QStringList({"empty"}));
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", QString())), QStringList({"empty"}));
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", Value())), QStringList({"null", "missing"}));
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", QStringList{""})), QStringList({"list"}));
+}
+
+TEST_F(QueryTest, EqualKeysStayInCreationOrderThroughLaterSaves)
+{
+    std::vector<Object> objects;
+    for (const char* name : {"first", "second", "third", "fourth"}) {
+        Object object("Meeting");
+        object.setValue("name", name);
+        object.setValue("startDate", now);
+        object.setValue("status", "Sent");
+        object.saveInBackground();
+        objects.push_back(object);
+    }
+    add("earlier", {{"startDate", now.addSecs(-60)}, {"status", "Sent"}});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    // Saving again changes neither the creation order nor the place among equals.
+    objects[0].setValue("title", "edited");
+    objects[0].saveInBackground();
+    objects[2].saveInBackground();
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    const QStringList expected{"earlier", "first", "second", "third", "fourth"};
+    EXPECT_EQ(names(Query("Meeting").orderByAscending("startDate")), expected);
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("status", "Sent").orderByAscending("startDate")), expected);
+    EXPECT_EQ(names(Query("Meeting").orderByAscending("status")),
+              QStringList({"first", "second", "third", "fourth", "earlier"}));
 }
