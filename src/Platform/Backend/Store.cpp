@@ -8,11 +8,14 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSet>
+
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -359,6 +362,28 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
     return upgrade(connection, expected, path);
 }
 
+// Whether the file is shorter than its header says. The engine reads what is cut off as empty pages and only
+// notices when it meets one, which may be long after the start.
+bool isCutShort(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return false;
+    // A write-ahead log with frames in it may hold the pages the file lacks.
+    if (QFileInfo(path + "-wal").size() > 0)
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    const quint16 pageSizeField = qFromBigEndian<quint16>(bytes + 16);
+    const qint64 pageSize = pageSizeField == 1 ? 65536 : pageSizeField;
+    const quint32 changeCounter = qFromBigEndian<quint32>(bytes + 24);
+    const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
+    const quint32 validFor = qFromBigEndian<quint32>(bytes + 92);
+    return validFor == changeCounter && pageSize * pages > file.size();
+}
+
 // The calling thread's open connection, or null and an error. A connection that fails to open is not kept, so
 // a later call tries afresh.
 SqliteConnection* connection(std::optional<Error>& error)
@@ -383,7 +408,11 @@ SqliteConnection* connection(std::optional<Error>& error)
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString reason;
-    std::unique_ptr<SqliteConnection> opened = SqliteConnection::open(path, reason);
+    std::unique_ptr<SqliteConnection> opened;
+    if (isCutShort(path))
+        reason = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+    else
+        opened = SqliteConnection::open(path, reason);
     if (!opened) {
         error = Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to open the store %1: %2").arg(path, reason));
         return nullptr;
