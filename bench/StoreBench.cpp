@@ -192,7 +192,8 @@ BENCHMARK_CAPTURE(LogInReads, busy, Size::Large, BenchStores::busyUser(),
                   "log-in finds, 10,000 meetings of the user's own", "under 150")
     ->Iterations(3);
 BENCHMARK(ClientFindRatio)->Iterations(20);
-BENCHMARK_CAPTURE(Saves, small, Size::Small, "1,000 background saves, store of 10,000")->Iterations(1);
-BENCHMARK_CAPTURE(Saves, large, Size::Large, "1,000 background saves, store of 200,000")->Iterations(1);
-BENCHMARK(SavesRatio)->Iterations(1);
-BENCHMARK(BytesPerMeeting)->Iterations(1);
+// Few runs: each waits for 1,000 commits to reach the disk, and as long again for the deletes.
+BENCHMARK_CAPTURE(Saves, small, Size::Small, "1,000 background saves, store of 10,000")->Iterations(1)->Repetitions(3);
+BENCHMARK_CAPTURE(Saves, large, Size::Large, "1,000 background saves, store of 200,000")->Iterations(1)->Repetitions(3);
+BENCHMARK(SavesRatio)->Iterations(1)->Repetitions(3);
+BENCHMARK(BytesPerMeeting)->Iterations(1)->Repetitions(1);

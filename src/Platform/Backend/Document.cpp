@@ -74,17 +74,26 @@ void appendValue(QByteArray& out, const Value& value)
     }
 }
 
-// Reads a length at the cursor; nothing when it runs past the end or overflows.
-std::optional<qsizetype> readLength(const char*& cursor, const char* end)
+// Reads a variable-length number at the cursor; nothing when it runs past the end or overflows.
+std::optional<quint64> readNumber(const char*& cursor, const char* end)
 {
-    quint64 length = 0;
+    quint64 number = 0;
     for (int shift = 0; cursor < end && shift < 63; shift += 7) {
         const auto byte = quint8(*cursor++);
-        length |= quint64(byte & 0x7F) << shift;
+        number |= quint64(byte & 0x7F) << shift;
         if (!(byte & 0x80))
-            return length <= quint64(end - cursor) ? std::optional<qsizetype>(qsizetype(length)) : std::nullopt;
+            return number;
     }
     return std::nullopt;
+}
+
+// A length, which must also fit in what is left.
+std::optional<qsizetype> readLength(const char*& cursor, const char* end)
+{
+    const auto length = readNumber(cursor, end);
+    if (!length || *length > quint64(end - cursor))
+        return std::nullopt;
+    return qsizetype(*length);
 }
 
 std::optional<quint64> readFixed(const char* bytes, qsizetype size)
@@ -150,39 +159,36 @@ std::optional<Value> Document::decodeValue(const char* bytes, qsizetype size)
     }
 }
 
-QByteArray Document::encode(const QMap<QString, Value>& values)
+QByteArray Document::encode(const Entries& entries)
 {
     QByteArray out;
     out.append(formatVersion);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        appendSized(out, Utf8::encode(it.key()));
-        appendSized(out, encodeValue(it.value()));
+    for (const auto& [key, value] : entries) {
+        appendLength(out, quint64(key));
+        appendSized(out, encodeValue(value));
     }
     return out;
 }
 
-QMap<QString, Value> Document::decode(const QByteArray& document)
+Document::Entries Document::decode(const QByteArray& document)
 {
-    QMap<QString, Value> values;
+    Entries entries;
     if (document.isEmpty() || document[0] != formatVersion)
-        return values;
+        return entries;
     const char* cursor = document.constData() + 1;
     const char* end = document.constData() + document.size();
     while (cursor < end) {
-        const auto keyLength = readLength(cursor, end);
-        if (!keyLength)
+        const auto key = readNumber(cursor, end);
+        if (!key)
             break;
-        const QString key = Utf8::decode(cursor, *keyLength);
-        cursor += *keyLength;
         const auto valueLength = readLength(cursor, end);
         if (!valueLength)
             break;
-        // Entries come in key order, so each goes in at the end.
         if (const auto value = decodeValue(cursor, *valueLength))
-            values.insert(values.cend(), key, *value);
+            entries.append({qint64(*key), *value});
         cursor += *valueLength;
     }
-    return values;
+    return entries;
 }
 
 }  // namespace backend

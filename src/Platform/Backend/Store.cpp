@@ -23,17 +23,19 @@
 
 // Layout of the store, one SQLite file in WAL mode:
 //   objects    one row per object: seq (the creation order), id, class_name, created_at, updated_at and
-//              document, every value of the object in the binary form of Document.
-//   key_names  (id, class_name, name): a number per key of a class, so that index rows stay small.
-//   scalars    (seq, key_id, kind, value): each top-level value that is not null; texts as exact UTF-8,
-//              numbers, dates as milliseconds since the epoch; a list only marks that the key holds one (value
-//              NULL). Keyed by (seq, key_id), indexed by (key_id, kind, value): equal-to, greater-or-equal, order.
-//   members    (seq, key_id, kind, value): each distinct element of a top-level list (a null element as an empty
-//              blob, a list element as its Document form), indexed by (key_id, kind, value): contains-all.
+//              document, every value of the object in the binary form of Document, under its key's number.
+//   key_names  (id, class_name, name): a number per key of a class, so that documents and index rows stay small.
+//   scalars    (seq, key_id, kind, value): each top-level text, number and date; texts as exact UTF-8, dates as
+//              milliseconds since the epoch. Keyed by (seq, key_id), indexed by (key_id, kind, value): equal-to,
+//              greater-or-equal and the order.
+//   members    (key_id, kind, value, seq): each distinct element of a top-level list (a null element as an empty
+//              blob, a list element as its Document form), keyed in that order: contains-all. Its rows go by
+//              the elements of the stored list, so the table needs no second index.
 //   accounts, session, and meta (the client key's hash and the layout's version).
 // scalars and members change in the transaction that writes the object's row. A find is one statement: its
 // first contains-all element, else its first equal-to, else its first greater-or-equal walks its index; every
-// other constraint is a probe by (seq, key_id).
+// other constraint is a probe by the object's seq. The few constraints that no index row answers (equal to
+// null or to a list, contains-all of nothing) are checked again on the documents read.
 // Kinds: 0 null, 1 text, 2 whole number, 3 floating number, 4 date, 5 list.
 
 namespace backend {
@@ -66,6 +68,21 @@ struct ThreadConnection {
 
 thread_local ThreadConnection t_connection;
 
+// The key numbers this thread has seen; they never change once committed. Emptied with the connection and
+// after every rolled-back transaction, which may have made numbers that then do not exist.
+struct KeyCache {
+    QHash<QString, qint64> ids;  // "class/key"
+    QHash<qint64, QString> names;
+};
+
+thread_local KeyCache t_keys;
+
+void rollback(SqliteConnection& connection)
+{
+    connection.execute("ROLLBACK");
+    t_keys = KeyCache();
+}
+
 const char* const currentSchema[] = {
     "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE objects (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
@@ -76,10 +93,8 @@ const char* const currentSchema[] = {
     "CREATE TABLE scalars (seq INTEGER NOT NULL REFERENCES objects (seq) ON DELETE CASCADE, "
     "key_id INTEGER NOT NULL, kind INTEGER NOT NULL, value, PRIMARY KEY (seq, key_id)) WITHOUT ROWID",
     "CREATE INDEX scalars_by_value ON scalars (key_id, kind, value)",
-    "CREATE TABLE members (seq INTEGER NOT NULL REFERENCES objects (seq) ON DELETE CASCADE, "
-    "key_id INTEGER NOT NULL, kind INTEGER NOT NULL, value NOT NULL, PRIMARY KEY (seq, key_id, kind, value)) "
-    "WITHOUT ROWID",
-    "CREATE INDEX members_by_element ON members (key_id, kind, value)",
+    "CREATE TABLE members (key_id INTEGER NOT NULL, kind INTEGER NOT NULL, value NOT NULL, seq INTEGER NOT NULL, "
+    "PRIMARY KEY (key_id, kind, value, seq)) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS accounts (id TEXT PRIMARY KEY, username TEXT NOT NULL UNIQUE, "
     "password_hash TEXT NOT NULL, created_at INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS session (slot INTEGER PRIMARY KEY CHECK (slot = 0), "
@@ -162,12 +177,20 @@ std::optional<Error> runAll(SqliteConnection& connection, const char* const* sta
 // The number of the class's key, made when the key is new.
 std::optional<qint64> keyId(SqliteConnection& connection, const QString& className, const QString& key)
 {
+    const QString cacheKey = className + '/' + key;
+    if (const auto it = t_keys.ids.constFind(cacheKey); it != t_keys.ids.cend())
+        return *it;
+    const auto remember = [&](qint64 id) {
+        t_keys.ids.insert(cacheKey, id);
+        t_keys.names.insert(id, key);
+        return id;
+    };
     {
         SqliteStatement select =
             connection.statement("SELECT id FROM key_names WHERE class_name = ? AND name = ?");
         select.bind(className).bind(key);
         if (select.next())
-            return select.integer(0);
+            return remember(select.integer(0));
         if (select.failed())
             return std::nullopt;
     }
@@ -177,49 +200,99 @@ std::optional<qint64> keyId(SqliteConnection& connection, const QString& classNa
     if (!insert.next())
         return std::nullopt;
     const qint64 id = insert.integer(0);
-    return insert.run() ? std::optional<qint64>(id) : std::nullopt;
+    return insert.run() ? std::optional<qint64>(remember(id)) : std::nullopt;
 }
 
-// The index rows of one key of the object; those it had before are removed first unless the object is new.
-bool writeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& value, bool isNew)
+std::optional<QString> keyName(SqliteConnection& connection, qint64 id)
 {
-    if (!isNew) {
-        SqliteStatement scalars = connection.statement("DELETE FROM scalars WHERE seq = ? AND key_id = ?");
-        if (!scalars.bind(seq).bind(key).run())
-            return false;
-        SqliteStatement members = connection.statement("DELETE FROM members WHERE seq = ? AND key_id = ?");
-        if (!members.bind(seq).bind(key).run())
-            return false;
+    if (const auto it = t_keys.names.constFind(id); it != t_keys.names.cend())
+        return *it;
+    SqliteStatement select = connection.statement("SELECT name FROM key_names WHERE id = ?");
+    if (!select.bind(id).next())
+        return std::nullopt;
+    const QString name = select.text(0);
+    t_keys.names.insert(id, name);
+    return name;
+}
+
+// The values of a stored document; an entry whose key has no name reads as missing.
+QMap<QString, Value> valuesOf(SqliteConnection& connection, const QByteArray& document)
+{
+    QMap<QString, Value> values;
+    for (auto& [id, value] : Document::decode(document)) {
+        if (const auto name = keyName(connection, id))
+            values.insert(*name, std::move(value));
     }
-    if (value.isNull())
-        return true;
-    const Stored top = stored(value, false);
-    SqliteStatement scalar = connection.statement("INSERT INTO scalars (seq, key_id, kind, value) VALUES (?, ?, ?, ?)");
-    scalar.bind(seq).bind(key).bind(qint64(top.kind));
-    bind(scalar, top.value);
-    if (!scalar.run())
-        return false;
-    if (value.kind() != Value::Kind::List)
-        return true;
-    const QList<Value> list = *value.toList();
-    for (const Value& element : list) {
+    return values;
+}
+
+std::optional<QByteArray> documentOf(SqliteConnection& connection, const QString& className,
+                                     const QMap<QString, Value>& values)
+{
+    Document::Entries entries;
+    entries.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto id = keyId(connection, className, it.key());
+        if (!id)
+            return std::nullopt;
+        entries.append({*id, it.value()});
+    }
+    return Document::encode(entries);
+}
+
+bool deleteMembers(SqliteConnection& connection, qint64 seq, qint64 key, const Value& list)
+{
+    for (const Value& element : list.toList().value_or(QList<Value>())) {
         const Stored member = stored(element, true);
-        SqliteStatement insert =
-            connection.statement("INSERT OR IGNORE INTO members (seq, key_id, kind, value) VALUES (?, ?, ?, ?)");
-        insert.bind(seq).bind(key).bind(qint64(member.kind));
-        bind(insert, member.value);
-        if (!insert.run())
+        SqliteStatement remove =
+            connection.statement("DELETE FROM members WHERE key_id = ? AND kind = ? AND value = ? AND seq = ?");
+        remove.bind(key).bind(qint64(member.kind));
+        bind(remove, member.value);
+        if (!remove.bind(seq).run())
             return false;
     }
     return true;
 }
 
-bool writeAllIndexRows(SqliteConnection& connection, qint64 seq, const QString& className,
-                       const QMap<QString, Value>& values, bool isNew)
+// The index rows of one key of the object, in place of those of the value it held before (if any).
+bool writeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value* before, const Value& value)
 {
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+    if (before) {
+        SqliteStatement scalars = connection.statement("DELETE FROM scalars WHERE seq = ? AND key_id = ?");
+        if (!scalars.bind(seq).bind(key).run() || !deleteMembers(connection, seq, key, *before))
+            return false;
+    }
+    if (value.isNull())
+        return true;
+    if (value.kind() != Value::Kind::List) {
+        const Stored top = stored(value, false);
+        SqliteStatement scalar =
+            connection.statement("INSERT INTO scalars (seq, key_id, kind, value) VALUES (?, ?, ?, ?)");
+        scalar.bind(seq).bind(key).bind(qint64(top.kind));
+        bind(scalar, top.value);
+        return scalar.run();
+    }
+    const QList<Value> list = *value.toList();
+    for (const Value& element : list) {
+        const Stored member = stored(element, true);
+        SqliteStatement insert =
+            connection.statement("INSERT OR IGNORE INTO members (key_id, kind, value, seq) VALUES (?, ?, ?, ?)");
+        insert.bind(key).bind(qint64(member.kind));
+        bind(insert, member.value);
+        if (!insert.bind(seq).run())
+            return false;
+    }
+    return true;
+}
+
+// The index rows of the values written; before holds what the object held until now.
+bool writeAllIndexRows(SqliteConnection& connection, qint64 seq, const QString& className,
+                       const QMap<QString, Value>& written, const QMap<QString, Value>& before)
+{
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
         const auto key = keyId(connection, className, it.key());
-        if (!key || !writeIndexRows(connection, seq, *key, it.value(), isNew))
+        const auto old = before.constFind(it.key());
+        if (!key || !writeIndexRows(connection, seq, *key, old == before.cend() ? nullptr : &*old, it.value()))
             return false;
     }
     return true;
@@ -239,11 +312,14 @@ bool copyLegacyObjects(SqliteConnection& connection)
     };
     std::optional<Pending> pending;
     const auto flush = [&connection](const Pending& object) {
+        const auto document = documentOf(connection, object.className, object.values);
+        if (!document)
+            return false;
         SqliteStatement insert = connection.statement(
             "INSERT INTO objects (seq, id, class_name, created_at, updated_at, document) VALUES (?, ?, ?, ?, ?, ?)");
         insert.bind(object.seq).bind(object.id).bind(object.className).bind(object.createdAt).bind(object.updatedAt);
-        insert.bindBlob(Document::encode(object.values));
-        return insert.run() && writeAllIndexRows(connection, object.seq, object.className, object.values, true);
+        return insert.bindBlob(*document).run()
+            && writeAllIndexRows(connection, object.seq, object.className, object.values, {});
     };
     while (rows.next()) {
         const qint64 seq = rows.integer(0);
@@ -331,7 +407,7 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
     if (failure || !connection.execute("COMMIT")) {
         if (!failure)
             failure = storeError(what, connection);
-        connection.execute("ROLLBACK");
+        rollback(connection);
     }
     return failure;
 }
@@ -462,12 +538,12 @@ std::optional<QList<Condition>> conditions(const QString& className, const Query
         const Stored value = stored(constraint.value, false);
         switch (value.kind) {
         case NullKind:
+            // No text, number or date there; that it holds no list either is checked after the read.
             condition.negated = true;
             break;
         case ListKind:
-            // Lists are compared whole after the read; the index row only says the key holds one.
-            condition.sql += " AND x.kind = 5";
-            break;
+            // A list is compared whole after the read.
+            return QList<Condition>();
         case IntegerKind:
         case DoubleKind:
             condition.sql += " AND x.kind IN (2, 3) AND x.value = ?";
@@ -495,12 +571,7 @@ std::optional<QList<Condition>> conditions(const QString& className, const Query
         const auto list = constraint.value.toList();
         if (!list)
             return std::nullopt;
-        if (list->isEmpty()) {
-            // Contains-all of nothing matches every object that holds a list there.
-            Condition holdsList = keyCondition("scalars", className, constraint.key);
-            holdsList.sql += " AND x.kind = 5";
-            return QList<Condition>{holdsList};
-        }
+        // Contains-all of nothing (any list there) is checked after the read.
         QList<Condition> result;
         for (const Value& element : *list) {
             Condition condition = keyCondition("members", className, constraint.key);
@@ -514,6 +585,30 @@ std::optional<QList<Condition>> conditions(const QString& className, const Query
     }
     }
     return std::nullopt;
+}
+
+// Whether the constraint is checked again on the document read, where no index row answers it whole.
+bool isCheckedAfterTheRead(const Query::Constraint& constraint)
+{
+    switch (constraint.kind) {
+    case Query::Constraint::Kind::EqualTo:
+        return constraint.value.kind() == Value::Kind::Null || constraint.value.kind() == Value::Kind::List;
+    case Query::Constraint::Kind::ContainsAll:
+        return constraint.value.toList().value_or(QList<Value>()).isEmpty();
+    case Query::Constraint::Kind::GreaterThanOrEqualTo:
+        break;
+    }
+    return false;
+}
+
+bool holdsAfterTheRead(const Query::Constraint& constraint, const QMap<QString, Value>& values)
+{
+    const auto it = values.constFind(constraint.key);
+    if (constraint.kind == Query::Constraint::Kind::ContainsAll)
+        return it != values.cend() && it->kind() == Value::Kind::List;
+    if (constraint.value.isNull())
+        return it == values.cend() || it->isNull();
+    return it != values.cend() && *it == constraint.value;
 }
 
 }  // namespace
@@ -548,6 +643,7 @@ QString Store::databasePath()
 void Store::closeThreadConnection()
 {
     t_connection = ThreadConnection();
+    t_keys = KeyCache();
 }
 
 std::optional<Error> Store::open()
@@ -584,7 +680,7 @@ std::optional<Error> Store::saveObject(const StoredObject& object, bool existing
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     std::optional<Error> failure;
     std::optional<qint64> seq;
-    QMap<QString, Value> values;
+    QMap<QString, Value> before;
     bool isNew = false;
     {
         SqliteStatement select = db->statement("SELECT seq, class_name, document FROM objects WHERE id = ?");
@@ -594,7 +690,7 @@ std::optional<Error> Store::saveObject(const StoredObject& object, bool existing
             // an object of another class under the id is not this one.
             if (select.text(1) == object.className) {
                 seq = select.integer(0);
-                values = Document::decode(select.blob(2));
+                before = valuesOf(*db, select.blob(2));
             }
         } else if (select.failed()) {
             failure = storeError(what, *db);
@@ -603,30 +699,34 @@ std::optional<Error> Store::saveObject(const StoredObject& object, bool existing
         }
     }
     // Keys stored by others and not held here stay as they are.
+    QMap<QString, Value> values = before;
     for (auto it = object.values.cbegin(); it != object.values.cend(); ++it)
         values.insert(it.key(), it.value());
+    const auto document = failure ? std::nullopt : documentOf(*db, object.className, values);
+    if (!failure && !document)
+        failure = storeError(what, *db);
     if (!failure && isNew) {
         SqliteStatement insert = db->statement("INSERT INTO objects (id, class_name, created_at, updated_at, document) "
                                                "VALUES (?, ?, ?, ?, ?) RETURNING seq");
-        insert.bind(object.objectId).bind(object.className).bind(now).bind(now).bindBlob(Document::encode(values));
+        insert.bind(object.objectId).bind(object.className).bind(now).bind(now).bindBlob(*document);
         if (insert.next())
             seq = insert.integer(0);
         if (!insert.run())
             failure = storeError(what, *db);
     } else if (!failure && seq) {
         SqliteStatement update = db->statement("UPDATE objects SET updated_at = ?, document = ? WHERE seq = ?");
-        if (!update.bind(now).bindBlob(Document::encode(values)).bind(*seq).run())
+        if (!update.bind(now).bindBlob(*document).bind(*seq).run())
             failure = storeError(what, *db);
     } else if (!failure) {
         // An object deleted meanwhile is not brought back by a save of an old copy.
         failure = Error(Error::Code::ObjectNotFound, QStringLiteral("Object not found."));
     }
-    if (!failure && !writeAllIndexRows(*db, *seq, object.className, object.values, isNew))
+    if (!failure && !writeAllIndexRows(*db, *seq, object.className, object.values, before))
         failure = storeError(what, *db);
     if (!failure && !db->execute("COMMIT"))
         failure = storeError(what, *db);
     if (failure)
-        db->execute("ROLLBACK");
+        rollback(*db);
     return failure;
 }
 
@@ -636,9 +736,33 @@ std::optional<Error> Store::deleteObject(const QString& className, const QString
     SqliteConnection* db = connection(error);
     if (!db)
         return error;
-    SqliteStatement statement = db->statement("DELETE FROM objects WHERE id = ? AND class_name = ?");
-    if (!statement.bind(objectId).bind(className).run())
-        return storeError(QStringLiteral("Unable to delete an object"), *db);
+    const QString what = QStringLiteral("Unable to delete an object");
+    if (!db->execute("BEGIN IMMEDIATE"))
+        return storeError(what, *db);
+    bool ok = true;
+    {
+        SqliteStatement select = db->statement("SELECT seq, document FROM objects WHERE id = ? AND class_name = ?");
+        select.bind(objectId).bind(className);
+        if (select.next()) {
+            // The element rows go by the stored lists; the scalar rows follow the object's row.
+            const qint64 seq = select.integer(0);
+            const QMap<QString, Value> values = valuesOf(*db, select.blob(1));
+            for (auto it = values.cbegin(); ok && it != values.cend(); ++it) {
+                if (it->kind() != Value::Kind::List)
+                    continue;
+                const auto key = keyId(*db, className, it.key());
+                ok = key && deleteMembers(*db, seq, *key, *it);
+            }
+            SqliteStatement remove = db->statement("DELETE FROM objects WHERE seq = ?");
+            ok = ok && remove.bind(seq).run();
+        }
+        ok = ok && !select.failed();
+    }
+    if (!ok || !db->execute("COMMIT")) {
+        const Error failure = storeError(what, *db);
+        rollback(*db);
+        return failure;
+    }
     return std::nullopt;
 }
 
@@ -653,7 +777,7 @@ std::optional<StoredObject> Store::fetchObject(const QString& className, const Q
     SqliteStatement select = db->statement("SELECT document FROM objects WHERE id = ? AND class_name = ?");
     select.bind(objectId).bind(className);
     if (select.next())
-        return StoredObject{className, objectId, Document::decode(select.blob(0))};
+        return StoredObject{className, objectId, valuesOf(*db, select.blob(0))};
     if (select.failed())
         error = storeError(QStringLiteral("Unable to read an object"), *db);
     else
@@ -675,7 +799,7 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
         return {};
 
     QList<Condition> all;
-    QList<const Query::Constraint*> wholeLists;
+    QList<const Query::Constraint*> checkedAfter;
     for (const Query::Constraint& constraint : constraints) {
         const auto more = conditions(className, constraint);
         if (!more) {
@@ -684,8 +808,8 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
             return {};
         }
         all += *more;
-        if (constraint.kind == Query::Constraint::Kind::EqualTo && constraint.value.kind() == Value::Kind::List)
-            wholeLists.append(&constraint);
+        if (isCheckedAfterTheRead(constraint))
+            checkedAfter.append(&constraint);
     }
     // The driving condition: the first that selects few rows, else the first that can use an index at all.
     qsizetype driver = -1;
@@ -732,10 +856,10 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
     for (const Bound& bound : std::as_const(bindings))
         bind(select, bound);
     while (select.next()) {
-        StoredObject object{className, select.text(0), Document::decode(select.blob(1))};
+        StoredObject object{className, select.text(0), valuesOf(*db, select.blob(1))};
         bool matches = true;
-        for (const Query::Constraint* constraint : std::as_const(wholeLists))
-            matches = matches && object.values.value(constraint->key) == constraint->value;
+        for (const Query::Constraint* constraint : std::as_const(checkedAfter))
+            matches = matches && holdsAfterTheRead(*constraint, object.values);
         if (matches)
             objects.append(std::move(object));
     }

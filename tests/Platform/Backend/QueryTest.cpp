@@ -6,6 +6,7 @@
 
 #include "Support/TemporaryBackend.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -129,27 +130,36 @@ TEST_F(QueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadable)
         ASSERT_TRUE(db.open());
         // Another writer leaves a list it could not write whole, a kind nobody knows and a text under the date
         // kind; what it could not write has no index rows.
-        const auto entry = [](const QByteArray& key, const QByteArray& value) {
-            return char(key.size()) + key + char(value.size()) + value;
-        };
         QSqlQuery rows(db);
+        ASSERT_TRUE(rows.exec("INSERT INTO key_names (class_name, name) VALUES ('Meeting', 'startDate')"));
+        QHash<QString, qint64> ids;
+        ASSERT_TRUE(rows.exec("SELECT name, id FROM key_names"));
+        while (rows.next())
+            ids.insert(rows.value(0).toString(), rows.value(1).toLongLong());
+        const auto entry = [&ids](const QString& key, const QByteArray& value) {
+            return char(ids.value(key)) + (char(value.size()) + value);
+        };
         ASSERT_TRUE(rows.exec("SELECT seq, document FROM objects"));
         QList<std::pair<qint64, QByteArray>> damaged;
         while (rows.next()) {
-            QMap<QString, Value> values = backend::Document::decode(rows.value(1).toByteArray());
-            const QString name = values.value("name").toText().value_or("");
+            backend::Document::Entries kept;
             QByteArray extra;
-            if (name == "a") {
-                values.remove("attendees");
-                extra += entry("attendees", QByteArray("\x05\x05\x01s", 4));
+            QString name;
+            for (const auto& [id, value] : backend::Document::decode(rows.value(1).toByteArray())) {
+                if (id == ids.value("name"))
+                    name = value.toText().value_or("");
             }
-            if (name == "b") {
-                values.remove("name");
-                extra += entry("name", "\x63" "b");
+            for (const auto& [id, value] : backend::Document::decode(rows.value(1).toByteArray())) {
+                if (name == "a" && id == ids.value("attendees"))
+                    extra += entry("attendees", QByteArray("\x05\x05\x01s", 4));
+                else if (name == "b" && id == ids.value("name"))
+                    extra += entry("name", "\x63" "b");
+                else
+                    kept.append({id, value});
+                if (id == ids.value("title"))
+                    extra += entry("startDate", "\x04soon");
             }
-            if (values.contains("title"))
-                extra += entry("startDate", "\x04soon");
-            damaged.append({rows.value(0).toLongLong(), backend::Document::encode(values) + extra});
+            damaged.append({rows.value(0).toLongLong(), backend::Document::encode(kept) + extra});
         }
         QSqlQuery query(db);
         for (const auto& [seq, document] : damaged) {
