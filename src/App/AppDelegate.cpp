@@ -2,9 +2,12 @@
 
 #include "Database/Account.h"
 #include "Database/MeetingDatabase.h"
+#include "Helpers/AddressBookHelper.h"
 #include "Helpers/TovraColor.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Client.h"
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/Store.h"
 #include "Platform/Console.h"
 #include "Platform/Contacts/AddressBookFolder.h"
 #include "Platform/UI/Appearance.h"
@@ -46,6 +49,13 @@ bool AppDelegate::setUpServicesAndAppearance()
 {
     backend::Client::enableLocalDatastore();
     backend::Client::setApplicationId(QStringLiteral(TOVRA_APPLICATION_ID), QStringLiteral(TOVRA_CLIENT_KEY));
+    // A store that cannot be opened is told once, here, rather than only through the failures that follow.
+    if (backend::Store::isConfigured()) {
+        if (const auto problem = backend::Store::open()) {
+            platform::console(problem->message());
+            AddressBookHelper::showMessage(problem->message());
+        }
+    }
 
     ui::Appearance::PageControl& pageControl = ui::Appearance::pageControl();
     pageControl.pageIndicatorTintColor = TovraColor::lightGrey();

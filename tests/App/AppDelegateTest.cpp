@@ -5,6 +5,7 @@
 #include "Helpers/TovraColor.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Client.h"
+#include "Platform/UI/AlertController.h"
 #include "Platform/Keychain/Keychain.h"
 #include "Platform/UI/Appearance.h"
 #include "Platform/UI/Application.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 namespace {
@@ -138,6 +140,31 @@ TEST_F(AppDelegateTest, TerminationSignsOutAndTheNextStartWaitsForAName)
     EXPECT_FALSE(app.console().contains("Logged in with keychain."));
     EXPECT_FALSE(app.showsTabs());
     EXPECT_TRUE(app.login()->nameTextField()->text().isEmpty());
+}
+
+TEST_F(AppDelegateTest, AStoreThatCannotBeOpenedIsToldOnceAtTheStartAndLeftAsItWas)
+{
+    const QString file = backend::Client::databasePath();
+    backend::Client::shutdown();
+    const QByteArray garbage = QByteArray("not a store ").repeated(100);
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(garbage);
+    }
+    app.console().clear();
+    ui::AlertController::clearShownAlerts();
+    app.launch();
+
+    const QString line = "Unable to open the store " + file + ": file is not a database";
+    EXPECT_EQ(app.console().lines(), QStringList({line}));
+    const QList<ui::AlertController::Shown> alerts = ui::AlertController::shownAlerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].title, "Tovra");
+    EXPECT_EQ(alerts[0].message, line);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), garbage);
 }
 
 }  // namespace

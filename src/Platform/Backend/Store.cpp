@@ -1,32 +1,58 @@
 #include "Platform/Backend/Store.h"
 
+#include "Platform/Backend/Document.h"
+#include "Platform/Backend/LegacyField.h"
 #include "Platform/Backend/Names.h"
+#include "Platform/Backend/SqliteConnection.h"
+#include "Platform/Backend/Utf8.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
+#include <QSet>
+
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <variant>
+
+// Layout of the store, one SQLite file in WAL mode:
+//   objects    one row per object: seq (the creation order), id, class_name, created_at, updated_at and
+//              document, every value of the object in the binary form of Document, under its key's number.
+//   key_names  (id, class_name, name): a number per key of a class, so that documents and index rows stay small.
+//   scalars    (seq, key_id, kind, value): each top-level text, number and date; texts as exact UTF-8, dates as
+//              milliseconds since the epoch. Keyed by (seq, key_id), indexed by (key_id, kind, value): equal-to,
+//              greater-or-equal and the order.
+//   members    (key_id, kind, value, seq): each distinct element of a top-level list (a null element as an empty
+//              blob, a list element as its Document form), keyed in that order: contains-all. Its rows go by
+//              the elements of the stored list, so the table needs no second index.
+//   accounts, session, and meta (the client key's hash and the layout's version).
+// scalars and members change in the transaction that writes the object's row. A find is one statement: its
+// first contains-all element, else its first equal-to, else its first greater-or-equal walks its index; every
+// other constraint is a probe by the object's seq. The few constraints that no index row answers (equal to
+// null or to a list, contains-all of nothing) are checked again on the documents read.
+// Kinds: 0 null, 1 text, 2 whole number, 3 floating number, 4 date, 5 list.
 
 namespace backend {
 
 namespace {
 
-// Stored kinds of a field; the numbers are part of the file format.
 enum StoredKind { NullKind = 0, TextKind = 1, IntegerKind = 2, DoubleKind = 3, DateKind = 4, ListKind = 5 };
+
+const char* const layoutVersion = "2";
 
 struct Configuration {
     QMutex mutex;
     QString databasePath;
     QByteArray clientKeyHash;
     int generation = 0;
+    // The signed-in account of a store that cannot be written, for as long as the process runs.
+    std::optional<QString> unwrittenSessionUserId;
 };
 
 Configuration& configuration()
@@ -35,218 +61,408 @@ Configuration& configuration()
     return instance;
 }
 
-thread_local QString t_connectionName;
+struct ThreadConnection {
+    int generation = -1;
+    std::unique_ptr<SqliteConnection> connection;
+};
 
-const char* const schema[] = {
+thread_local ThreadConnection t_connection;
+
+// The key numbers this thread has seen; they never change once committed. Emptied with the connection and
+// after every rolled-back transaction, which may have made numbers that then do not exist.
+struct KeyCache {
+    QHash<QString, qint64> ids;  // "class/key"
+    QHash<qint64, QString> names;
+};
+
+thread_local KeyCache t_keys;
+
+void rollback(SqliteConnection& connection)
+{
+    connection.execute("ROLLBACK");
+    t_keys = KeyCache();
+}
+
+const char* const currentSchema[] = {
     "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS objects (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
-    "class_name TEXT NOT NULL, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS objects_by_class ON objects (class_name, seq)",
-    "CREATE TABLE IF NOT EXISTS fields (object_id TEXT NOT NULL REFERENCES objects (id) ON DELETE CASCADE, "
-    "key TEXT NOT NULL, kind INTEGER NOT NULL, value, PRIMARY KEY (object_id, key))",
-    "CREATE INDEX IF NOT EXISTS fields_by_key ON fields (key, kind, value)",
+    "CREATE TABLE objects (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
+    "class_name TEXT NOT NULL, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL, document BLOB NOT NULL)",
+    "CREATE INDEX objects_by_class ON objects (class_name, seq)",
+    "CREATE TABLE key_names (id INTEGER PRIMARY KEY, class_name TEXT NOT NULL, name TEXT NOT NULL, "
+    "UNIQUE (class_name, name))",
+    "CREATE TABLE scalars (seq INTEGER NOT NULL REFERENCES objects (seq) ON DELETE CASCADE, "
+    "key_id INTEGER NOT NULL, kind INTEGER NOT NULL, value, PRIMARY KEY (seq, key_id)) WITHOUT ROWID",
+    "CREATE INDEX scalars_by_value ON scalars (key_id, kind, value)",
+    "CREATE TABLE members (key_id INTEGER NOT NULL, kind INTEGER NOT NULL, value NOT NULL, seq INTEGER NOT NULL, "
+    "PRIMARY KEY (key_id, kind, value, seq)) WITHOUT ROWID",
     "CREATE TABLE IF NOT EXISTS accounts (id TEXT PRIMARY KEY, username TEXT NOT NULL UNIQUE, "
     "password_hash TEXT NOT NULL, created_at INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS session (slot INTEGER PRIMARY KEY CHECK (slot = 0), "
     "user_id TEXT NOT NULL REFERENCES accounts (id) ON DELETE CASCADE)",
 };
 
-Error storeError(const QString& what, const QSqlError& sqlError)
-{
-    return Error(Error::Code::StoreUnavailable, what + ": " + sqlError.text());
-}
-
-// Prepares the statement, binds the values in order and runs it.
-bool execute(QSqlQuery& query, const QString& statement, const QVariantList& bindings = {})
-{
-    if (!query.prepare(statement))
-        return false;
-    for (const QVariant& binding : bindings)
-        query.addBindValue(binding);
-    return query.exec();
-}
-
-// A list is stored as a JSON array of element tokens: a kind letter and the element, so that texts, numbers
-// and dates stay apart and a list element can be compared as one text inside SQLite.
-QString elementToken(const Value& value);
-
-QString encodeList(const QList<Value>& list)
-{
-    QJsonArray array;
-    for (const Value& element : list)
-        array.append(elementToken(element));
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
-QString elementToken(const Value& value)
-{
-    switch (value.kind()) {
-    case Value::Kind::Text:
-        return "s:" + *value.toText();
-    case Value::Kind::Integer:
-        return "i:" + QString::number(*value.toInteger());
-    case Value::Kind::Double:
-        return "d:" + QString::number(*value.toDouble(), 'g', 17);
-    case Value::Kind::Date:
-        return "t:" + QString::number(value.toDate()->toMSecsSinceEpoch());
-    case Value::Kind::List:
-        return "l:" + encodeList(*value.toList());
-    case Value::Kind::Null:
-        break;
-    }
-    return QStringLiteral("n");
-}
-
-std::optional<Value> decodeList(const QString& text);
-
-std::optional<Value> decodeToken(const QString& token)
-{
-    if (token == QLatin1String("n"))
-        return Value();
-    if (token.size() < 2 || token[1] != QLatin1Char(':'))
-        return std::nullopt;
-    const QString body = token.mid(2);
-    bool ok = false;
-    switch (token[0].unicode()) {
-    case 's':
-        return Value(body);
-    case 'i': {
-        const qint64 number = body.toLongLong(&ok);
-        return ok ? std::optional<Value>(Value(number)) : std::nullopt;
-    }
-    case 'd': {
-        const double number = body.toDouble(&ok);
-        return ok ? std::optional<Value>(Value(number)) : std::nullopt;
-    }
-    case 't': {
-        const qint64 msecs = body.toLongLong(&ok);
-        return ok ? std::optional<Value>(Value(QDateTime::fromMSecsSinceEpoch(msecs))) : std::nullopt;
-    }
-    case 'l':
-        return decodeList(body);
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<Value> decodeList(const QString& text)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    QList<Value> list;
-    for (const QJsonValue& element : document.array()) {
-        if (!element.isString())
-            return std::nullopt;
-        const auto value = decodeToken(element.toString());
-        if (!value)
-            return std::nullopt;
-        list.append(*value);
-    }
-    return Value(list);
-}
-
-struct Column {
-    int kind;
-    QVariant value;
+// The earlier layout's tables move aside, the current ones are made, the objects are copied, the old ones go.
+const char* const legacySetAside[] = {
+    "DROP INDEX IF EXISTS fields_by_key",
+    "DROP INDEX IF EXISTS objects_by_class",
+    "ALTER TABLE fields RENAME TO legacy_fields",
+    "ALTER TABLE objects RENAME TO legacy_objects",
+};
+const char* const legacyRemoval[] = {
+    "DROP TABLE legacy_fields",
+    "DROP TABLE legacy_objects",
 };
 
-Column toColumn(const Value& value)
+struct Blob {
+    QByteArray bytes;
+};
+// A value bound to a statement: null, text (UTF-8), whole number, floating number or blob.
+using Bound = std::variant<std::monostate, QByteArray, qint64, double, Blob>;
+
+void bind(SqliteStatement& statement, const Bound& bound)
+{
+    if (const auto* text = std::get_if<QByteArray>(&bound))
+        statement.bindText(*text);
+    else if (const auto* number = std::get_if<qint64>(&bound))
+        statement.bind(*number);
+    else if (const auto* number = std::get_if<double>(&bound))
+        statement.bind(*number);
+    else if (const auto* blob = std::get_if<Blob>(&bound))
+        statement.bindBlob(blob->bytes);
+    else
+        statement.bindNull();
+}
+
+struct Stored {
+    int kind;
+    Bound value;
+};
+
+// How a value is kept in an index row. A top-level list keeps no value there; a list element keeps its
+// document form, a null element an empty blob (member values are never NULL).
+Stored stored(const Value& value, bool element)
 {
     switch (value.kind()) {
     case Value::Kind::Text:
-        return {TextKind, *value.toText()};
+        return {TextKind, Utf8::encode(*value.toText())};
     case Value::Kind::Integer:
         return {IntegerKind, *value.toInteger()};
     case Value::Kind::Double:
         return {DoubleKind, *value.toDouble()};
     case Value::Kind::Date:
-        return {DateKind, value.toDate()->toMSecsSinceEpoch()};
+        return {DateKind, *value.msecsSinceEpoch()};
     case Value::Kind::List:
-        return {ListKind, encodeList(*value.toList())};
+        return element ? Stored{ListKind, Blob{Document::encodeValue(value)}} : Stored{ListKind, std::monostate()};
     case Value::Kind::Null:
         break;
     }
-    return {NullKind, QVariant()};
+    return element ? Stored{NullKind, Blob{}} : Stored{NullKind, std::monostate()};
 }
 
-// A stored field that does not hold what its kind says (another writer, a damaged row) reads as missing.
-std::optional<Value> fromColumn(int kind, const QVariant& value)
+Error storeError(const QString& what, const SqliteConnection& connection)
 {
-    const int type = value.metaType().id();
-    switch (kind) {
-    case NullKind:
-        return value.isNull() ? std::optional<Value>(Value()) : std::nullopt;
-    case TextKind:
-        return type == QMetaType::QString ? std::optional<Value>(Value(value.toString())) : std::nullopt;
-    case IntegerKind:
-        return type == QMetaType::LongLong ? std::optional<Value>(Value(value.toLongLong())) : std::nullopt;
-    case DoubleKind:
-        if (type == QMetaType::Double || type == QMetaType::LongLong)
-            return Value(value.toDouble());
-        return std::nullopt;
-    case DateKind:
-        if (type == QMetaType::LongLong)
-            return Value(QDateTime::fromMSecsSinceEpoch(value.toLongLong()));
-        return std::nullopt;
-    case ListKind:
-        return type == QMetaType::QString ? decodeList(value.toString()) : std::nullopt;
-    default:
-        return std::nullopt;
-    }
+    return Error(Error::Code::StoreUnavailable, what + ": " + connection.lastError());
 }
 
-QString connectionNameForThisThread(int generation)
+std::optional<Error> runAll(SqliteConnection& connection, const char* const* statements, size_t count,
+                            const QString& what)
 {
-    return QStringLiteral("tovra-backend-%1-%2")
-        .arg(generation)
-        .arg(quintptr(QThread::currentThreadId()), 0, 16);
-}
-
-// Pragmas, schema and the client-key check of a freshly opened connection.
-std::optional<Error> prepareConnection(QSqlDatabase& db, const QByteArray& clientKeyHash)
-{
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        return storeError(QStringLiteral("Unable to open the store"), query.lastError());
-    if (!query.exec(QStringLiteral("PRAGMA foreign_keys=ON")))
-        return storeError(QStringLiteral("Unable to open the store"), query.lastError());
-    if (!db.transaction())
-        return storeError(QStringLiteral("Unable to open the store"), db.lastError());
-    for (const char* statement : schema) {
-        if (!query.exec(QString::fromLatin1(statement))) {
-            const Error error = storeError(QStringLiteral("Unable to prepare the store"), query.lastError());
-            db.rollback();
-            return error;
-        }
-    }
-    if (!execute(query, QStringLiteral("SELECT value FROM meta WHERE name = 'client_key_hash'"))) {
-        const Error error = storeError(QStringLiteral("Unable to prepare the store"), query.lastError());
-        db.rollback();
-        return error;
-    }
-    const QString expected = QString::fromLatin1(clientKeyHash.toHex());
-    if (query.next()) {
-        const bool matches = query.value(0).toString() == expected;
-        query.finish();
-        db.rollback();
-        if (!matches)
-            return Error(Error::Code::InvalidClientKey, QStringLiteral("The client key is not valid for this application."));
-        return std::nullopt;
-    }
-    if (!execute(query, QStringLiteral("INSERT INTO meta (name, value) VALUES ('client_key_hash', ?)"), {expected}) ||
-        !db.commit()) {
-        const Error error = storeError(QStringLiteral("Unable to prepare the store"), query.lastError());
-        db.rollback();
-        return error;
+    for (size_t i = 0; i < count; ++i) {
+        if (!connection.execute(statements[i]))
+            return storeError(what, connection);
     }
     return std::nullopt;
 }
 
-// The calling thread's open connection, or an error. A connection that fails to open is dropped again, so a
-// later call tries afresh.
-std::optional<QSqlDatabase> connection(std::optional<Error>& error)
+// The number of the class's key, made when the key is new.
+std::optional<qint64> keyId(SqliteConnection& connection, const QString& className, const QString& key)
+{
+    const QString cacheKey = className + '/' + key;
+    if (const auto it = t_keys.ids.constFind(cacheKey); it != t_keys.ids.cend())
+        return *it;
+    const auto remember = [&](qint64 id) {
+        t_keys.ids.insert(cacheKey, id);
+        t_keys.names.insert(id, key);
+        return id;
+    };
+    {
+        SqliteStatement select =
+            connection.statement("SELECT id FROM key_names WHERE class_name = ? AND name = ?");
+        select.bind(className).bind(key);
+        if (select.next())
+            return remember(select.integer(0));
+        if (select.failed())
+            return std::nullopt;
+    }
+    SqliteStatement insert =
+        connection.statement("INSERT INTO key_names (class_name, name) VALUES (?, ?) RETURNING id");
+    insert.bind(className).bind(key);
+    if (!insert.next())
+        return std::nullopt;
+    const qint64 id = insert.integer(0);
+    return insert.run() ? std::optional<qint64>(remember(id)) : std::nullopt;
+}
+
+std::optional<QString> keyName(SqliteConnection& connection, qint64 id)
+{
+    if (const auto it = t_keys.names.constFind(id); it != t_keys.names.cend())
+        return *it;
+    SqliteStatement select = connection.statement("SELECT name FROM key_names WHERE id = ?");
+    if (!select.bind(id).next())
+        return std::nullopt;
+    const QString name = select.text(0);
+    t_keys.names.insert(id, name);
+    return name;
+}
+
+// The values of a stored document; an entry whose key has no name reads as missing.
+QMap<QString, Value> valuesOf(SqliteConnection& connection, const QByteArray& document)
+{
+    QMap<QString, Value> values;
+    for (auto& [id, value] : Document::decode(document)) {
+        if (const auto name = keyName(connection, id))
+            values.insert(*name, std::move(value));
+    }
+    return values;
+}
+
+std::optional<QByteArray> documentOf(SqliteConnection& connection, const QString& className,
+                                     const QMap<QString, Value>& values)
+{
+    Document::Entries entries;
+    entries.reserve(values.size());
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto id = keyId(connection, className, it.key());
+        if (!id)
+            return std::nullopt;
+        entries.append({*id, it.value()});
+    }
+    return Document::encode(entries);
+}
+
+bool deleteMembers(SqliteConnection& connection, qint64 seq, qint64 key, const Value& list)
+{
+    for (const Value& element : list.toList().value_or(QList<Value>())) {
+        const Stored member = stored(element, true);
+        SqliteStatement remove =
+            connection.statement("DELETE FROM members WHERE key_id = ? AND kind = ? AND value = ? AND seq = ?");
+        remove.bind(key).bind(qint64(member.kind));
+        bind(remove, member.value);
+        if (!remove.bind(seq).run())
+            return false;
+    }
+    return true;
+}
+
+// The index rows of one key of the object, in place of those of the value it held before (if any).
+bool writeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value* before, const Value& value)
+{
+    if (before) {
+        SqliteStatement scalars = connection.statement("DELETE FROM scalars WHERE seq = ? AND key_id = ?");
+        if (!scalars.bind(seq).bind(key).run() || !deleteMembers(connection, seq, key, *before))
+            return false;
+    }
+    if (value.isNull())
+        return true;
+    if (value.kind() != Value::Kind::List) {
+        const Stored top = stored(value, false);
+        SqliteStatement scalar =
+            connection.statement("INSERT INTO scalars (seq, key_id, kind, value) VALUES (?, ?, ?, ?)");
+        scalar.bind(seq).bind(key).bind(qint64(top.kind));
+        bind(scalar, top.value);
+        return scalar.run();
+    }
+    const QList<Value> list = *value.toList();
+    for (const Value& element : list) {
+        const Stored member = stored(element, true);
+        SqliteStatement insert =
+            connection.statement("INSERT OR IGNORE INTO members (key_id, kind, value, seq) VALUES (?, ?, ?, ?)");
+        insert.bind(key).bind(qint64(member.kind));
+        bind(insert, member.value);
+        if (!insert.bind(seq).run())
+            return false;
+    }
+    return true;
+}
+
+// The index rows of the values written; before holds what the object held until now.
+bool writeAllIndexRows(SqliteConnection& connection, qint64 seq, const QString& className,
+                       const QMap<QString, Value>& written, const QMap<QString, Value>& before)
+{
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        const auto key = keyId(connection, className, it.key());
+        const auto old = before.constFind(it.key());
+        if (!key || !writeIndexRows(connection, seq, *key, old == before.cend() ? nullptr : &*old, it.value()))
+            return false;
+    }
+    return true;
+}
+
+// Copies every object of the earlier layout, in creation order, into the current one.
+bool copyLegacyObjects(SqliteConnection& connection)
+{
+    SqliteStatement rows = connection.statement(
+        "SELECT o.seq, o.id, o.class_name, o.created_at, o.updated_at, f.key, f.kind, f.value "
+        "FROM legacy_objects o LEFT JOIN legacy_fields f ON f.object_id = o.id ORDER BY o.seq");
+    struct Pending {
+        qint64 seq = 0;
+        QString id, className;
+        qint64 createdAt = 0, updatedAt = 0;
+        QMap<QString, Value> values;
+    };
+    std::optional<Pending> pending;
+    const auto flush = [&connection](const Pending& object) {
+        const auto document = documentOf(connection, object.className, object.values);
+        if (!document)
+            return false;
+        SqliteStatement insert = connection.statement(
+            "INSERT INTO objects (seq, id, class_name, created_at, updated_at, document) VALUES (?, ?, ?, ?, ?, ?)");
+        insert.bind(object.seq).bind(object.id).bind(object.className).bind(object.createdAt).bind(object.updatedAt);
+        return insert.bindBlob(*document).run()
+            && writeAllIndexRows(connection, object.seq, object.className, object.values, {});
+    };
+    while (rows.next()) {
+        const qint64 seq = rows.integer(0);
+        if (!pending || pending->seq != seq) {
+            if (pending && !flush(*pending))
+                return false;
+            pending = Pending{seq, rows.text(1), rows.text(2), rows.integer(3), rows.integer(4), {}};
+        }
+        if (rows.type(5) == SqliteStatement::Type::Null)
+            continue;
+        if (const auto value = LegacyField::read(rows, 6, 7))
+            pending->values.insert(rows.text(5), *value);
+    }
+    if (rows.failed())
+        return false;
+    return !pending || flush(*pending);
+}
+
+enum class Layout { Empty, Legacy, Current, Unknown };
+
+std::optional<Layout> layoutOf(SqliteConnection& connection)
+{
+    QSet<QString> tables;
+    {
+        SqliteStatement select = connection.statement("SELECT name FROM sqlite_schema WHERE type = 'table'");
+        while (select.next())
+            tables.insert(select.text(0));
+        if (select.failed())
+            return std::nullopt;
+    }
+    std::optional<QString> version;
+    if (tables.contains("meta")) {
+        SqliteStatement select = connection.statement("SELECT value FROM meta WHERE name = 'layout'");
+        if (select.next())
+            version = select.text(0);
+        if (select.failed())
+            return std::nullopt;
+    }
+    if (version)
+        return *version == QLatin1String(layoutVersion) ? Layout::Current : Layout::Unknown;
+    if (tables.contains("objects"))
+        return tables.contains("fields") ? Layout::Legacy : Layout::Unknown;
+    return Layout::Empty;
+}
+
+std::optional<QString> storedKeyHash(SqliteConnection& connection, std::optional<Error>& error)
+{
+    SqliteStatement select = connection.statement("SELECT value FROM meta WHERE name = 'client_key_hash'");
+    if (select.next())
+        return select.text(0);
+    if (select.failed())
+        error = storeError(QStringLiteral("Unable to open the store"), connection);
+    return std::nullopt;
+}
+
+// Brings an empty or earlier store to the current layout in one transaction; a failure leaves it as it was.
+std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHash, const QString& path)
+{
+    const QString what = QStringLiteral("Unable to prepare the store ") + path;
+    if (!connection.execute("BEGIN IMMEDIATE"))
+        return storeError(what, connection);
+    std::optional<Error> failure;
+    const auto layout = layoutOf(connection);
+    if (!layout) {
+        failure = storeError(what, connection);
+    } else if (*layout == Layout::Unknown) {
+        failure = Error(Error::Code::StoreUnavailable, what + ": the file holds tables of another kind");
+    } else if (*layout != Layout::Current) {
+        const bool legacy = *layout == Layout::Legacy;
+        if (legacy)
+            failure = runAll(connection, legacySetAside, std::size(legacySetAside), what);
+        if (!failure)
+            failure = runAll(connection, currentSchema, std::size(currentSchema), what);
+        if (!failure && legacy && !copyLegacyObjects(connection))
+            failure = storeError(what, connection);
+        if (!failure && legacy)
+            failure = runAll(connection, legacyRemoval, std::size(legacyRemoval), what);
+        if (!failure) {
+            SqliteStatement insert = connection.statement(
+                "INSERT OR IGNORE INTO meta (name, value) VALUES ('layout', ?), ('client_key_hash', ?)");
+            if (!insert.bindText(layoutVersion).bind(keyHash).run())
+                failure = storeError(what, connection);
+        }
+    }
+    if (failure || !connection.execute("COMMIT")) {
+        if (!failure)
+            failure = storeError(what, connection);
+        rollback(connection);
+    }
+    return failure;
+}
+
+// Pragmas, the client-key check, and the layout of a freshly opened connection. Reads only, unless the store is
+// new or of the earlier layout.
+std::optional<Error> prepareConnection(SqliteConnection& connection, const QByteArray& clientKeyHash,
+                                       const QString& path)
+{
+    const QString what = QStringLiteral("Unable to open the store ") + path;
+    if (!connection.execute("PRAGMA foreign_keys=ON") || !connection.execute("PRAGMA journal_mode=WAL"))
+        return storeError(what, connection);
+    const auto layout = layoutOf(connection);
+    if (!layout)
+        return storeError(what, connection);
+    const QString expected = QString::fromLatin1(clientKeyHash.toHex());
+    if (*layout != Layout::Empty) {
+        std::optional<Error> error;
+        const auto stored = storedKeyHash(connection, error);
+        if (error)
+            return error;
+        // A store made with another key is refused before anything in it changes.
+        if (stored && *stored != expected)
+            return Error(Error::Code::InvalidClientKey, QStringLiteral("The client key is not valid for this application."));
+    }
+    if (*layout == Layout::Current)
+        return std::nullopt;
+    return upgrade(connection, expected, path);
+}
+
+// Whether the file is shorter than its header says. The engine reads what is cut off as empty pages and only
+// notices when it meets one, which may be long after the start.
+bool isCutShort(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return false;
+    // A write-ahead log with frames in it may hold the pages the file lacks.
+    if (QFileInfo(path + "-wal").size() > 0)
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    const quint16 pageSizeField = qFromBigEndian<quint16>(bytes + 16);
+    const qint64 pageSize = pageSizeField == 1 ? 65536 : pageSizeField;
+    const quint32 changeCounter = qFromBigEndian<quint32>(bytes + 24);
+    const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
+    const quint32 validFor = qFromBigEndian<quint32>(bytes + 92);
+    return validFor == changeCounter && pageSize * pages > file.size();
+}
+
+// The calling thread's open connection, or null and an error. A connection that fails to open is not kept, so
+// a later call tries afresh.
+SqliteConnection* connection(std::optional<Error>& error)
 {
     QString path;
     QByteArray keyHash;
@@ -260,87 +476,139 @@ std::optional<QSqlDatabase> connection(std::optional<Error>& error)
     }
     if (path.isEmpty()) {
         error = Error(Error::Code::NotConfigured, QStringLiteral("The backend client has no application identifier."));
-        return std::nullopt;
+        return nullptr;
     }
-    const QString name = connectionNameForThisThread(generation);
-    if (t_connectionName == name && QSqlDatabase::contains(name))
-        return QSqlDatabase::database(name, false);
+    if (t_connection.connection && t_connection.generation == generation)
+        return t_connection.connection.get();
     Store::closeThreadConnection();
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    std::optional<Error> failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open())
-            failure = storeError(QStringLiteral("Unable to open the store"), db.lastError());
-        else
-            failure = prepareConnection(db, keyHash);
-        if (failure)
-            db.close();
+    QString reason;
+    std::unique_ptr<SqliteConnection> opened;
+    if (isCutShort(path))
+        reason = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+    else
+        opened = SqliteConnection::open(path, reason);
+    if (!opened) {
+        error = Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to open the store %1: %2").arg(path, reason));
+        return nullptr;
     }
-    if (failure) {
-        QSqlDatabase::removeDatabase(name);
-        error = failure;
-        return std::nullopt;
-    }
-    t_connectionName = name;
-    return QSqlDatabase::database(name, false);
+    if ((error = prepareConnection(*opened, keyHash, path)))
+        return nullptr;
+    t_connection = ThreadConnection{generation, std::move(opened)};
+    return t_connection.connection.get();
 }
 
-std::optional<QMap<QString, Value>> readFields(QSqlDatabase& db, const QString& objectId, std::optional<Error>& error)
+std::optional<QString> unwrittenSession()
 {
-    QSqlQuery query(db);
-    if (!execute(query, QStringLiteral("SELECT key, kind, value FROM fields WHERE object_id = ?"), {objectId})) {
-        error = storeError(QStringLiteral("Unable to read an object"), query.lastError());
-        return std::nullopt;
-    }
-    QMap<QString, Value> values;
-    while (query.next()) {
-        if (const auto value = fromColumn(query.value(1).toInt(), query.value(2)))
-            values.insert(query.value(0).toString(), *value);
-    }
-    return values;
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    return config.unwrittenSessionUserId;
 }
 
-// One constraint as an SQL condition on the object row "o", with its bound values appended in order.
-std::optional<QString> condition(const Query::Constraint& constraint, QVariantList& bindings)
+void setUnwrittenSession(const std::optional<QString>& userId)
 {
-    const QString field = QStringLiteral("SELECT 1 FROM fields f WHERE f.object_id = o.id AND f.key = ?");
-    bindings.append(constraint.key);
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    config.unwrittenSessionUserId = userId;
+}
+
+// One condition of a find on a row of scalars or members called "x"; negated: no such row may exist.
+struct Condition {
+    const char* table;
+    QByteArray sql;
+    QList<Bound> bindings;
+    bool negated = false;
+    bool drives = false;  // whether its index selects few rows (an element, an equal value)
+};
+
+const QByteArray keyIdSql = "x.key_id = (SELECT id FROM key_names WHERE class_name = ? AND name = ?)";
+
+Condition keyCondition(const char* table, const QString& className, const QString& key)
+{
+    return Condition{table, keyIdSql, {Utf8::encode(className), Utf8::encode(key)}};
+}
+
+// The conditions of one constraint (one per element of a contains-all), or nothing for a value of the wrong kind.
+std::optional<QList<Condition>> conditions(const QString& className, const Query::Constraint& constraint)
+{
     switch (constraint.kind) {
     case Query::Constraint::Kind::EqualTo: {
-        const Column column = toColumn(constraint.value);
-        if (column.kind == NullKind)
-            return "NOT EXISTS (" + field + " AND f.kind <> 0)";
-        if (column.kind == IntegerKind || column.kind == DoubleKind) {
-            bindings.append(column.value);
-            return "EXISTS (" + field + " AND f.kind IN (2, 3) AND f.value = ?)";
+        Condition condition = keyCondition("scalars", className, constraint.key);
+        const Stored value = stored(constraint.value, false);
+        switch (value.kind) {
+        case NullKind:
+            // No text, number or date there; that it holds no list either is checked after the read.
+            condition.negated = true;
+            break;
+        case ListKind:
+            // A list is compared whole after the read.
+            return QList<Condition>();
+        case IntegerKind:
+        case DoubleKind:
+            condition.sql += " AND x.kind IN (2, 3) AND x.value = ?";
+            condition.bindings.append(value.value);
+            condition.drives = true;
+            break;
+        default:
+            condition.sql += " AND x.kind = ? AND x.value = ?";
+            condition.bindings << qint64(value.kind) << value.value;
+            condition.drives = true;
+            break;
         }
-        bindings.append(column.kind);
-        bindings.append(column.value);
-        return "EXISTS (" + field + " AND f.kind = ? AND f.value = ?)";
+        return QList<Condition>{condition};
     }
     case Query::Constraint::Kind::GreaterThanOrEqualTo: {
-        const auto date = constraint.value.toDate();
-        if (!date)
+        const auto msecs = constraint.value.msecsSinceEpoch();
+        if (!msecs)
             return std::nullopt;
-        bindings.append(date->toMSecsSinceEpoch());
-        return "EXISTS (" + field + " AND f.kind = 4 AND f.value >= ?)";
+        Condition condition = keyCondition("scalars", className, constraint.key);
+        condition.sql += " AND x.kind = 4 AND x.value >= ?";
+        condition.bindings.append(*msecs);
+        return QList<Condition>{condition};
     }
     case Query::Constraint::Kind::ContainsAll: {
         const auto list = constraint.value.toList();
         if (!list)
             return std::nullopt;
-        bindings.append(encodeList(*list));
-        // A damaged list text never reaches json_each, so it cannot fail the whole query.
-        return "EXISTS (" + field +
-               " AND f.kind = 5 AND CASE WHEN json_valid(f.value) THEN NOT EXISTS (SELECT 1 FROM json_each(?) w "
-               "WHERE NOT EXISTS (SELECT 1 FROM json_each(f.value) h WHERE h.value = w.value)) ELSE 0 END)";
+        // Contains-all of nothing (any list there) is checked after the read.
+        QList<Condition> result;
+        for (const Value& element : *list) {
+            Condition condition = keyCondition("members", className, constraint.key);
+            const Stored value = stored(element, true);
+            condition.sql += " AND x.kind = ? AND x.value = ?";
+            condition.bindings << qint64(value.kind) << value.value;
+            condition.drives = true;
+            result.append(condition);
+        }
+        return result;
     }
     }
     return std::nullopt;
+}
+
+// Whether the constraint is checked again on the document read, where no index row answers it whole.
+bool isCheckedAfterTheRead(const Query::Constraint& constraint)
+{
+    switch (constraint.kind) {
+    case Query::Constraint::Kind::EqualTo:
+        return constraint.value.kind() == Value::Kind::Null || constraint.value.kind() == Value::Kind::List;
+    case Query::Constraint::Kind::ContainsAll:
+        return constraint.value.toList().value_or(QList<Value>()).isEmpty();
+    case Query::Constraint::Kind::GreaterThanOrEqualTo:
+        break;
+    }
+    return false;
+}
+
+bool holdsAfterTheRead(const Query::Constraint& constraint, const QMap<QString, Value>& values)
+{
+    const auto it = values.constFind(constraint.key);
+    if (constraint.kind == Query::Constraint::Kind::ContainsAll)
+        return it != values.cend() && it->kind() == Value::Kind::List;
+    if (constraint.value.isNull())
+        return it == values.cend() || it->isNull();
+    return it != values.cend() && *it == constraint.value;
 }
 
 }  // namespace
@@ -351,6 +619,7 @@ void Store::configure(const QString& databasePath, const QByteArray& clientKeyHa
     QMutexLocker lock(&config.mutex);
     config.databasePath = databasePath;
     config.clientKeyHash = clientKeyHash;
+    config.unwrittenSessionUserId.reset();
     ++config.generation;
 }
 
@@ -373,16 +642,15 @@ QString Store::databasePath()
 
 void Store::closeThreadConnection()
 {
-    if (t_connectionName.isEmpty())
-        return;
-    if (QSqlDatabase::contains(t_connectionName)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(t_connectionName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(t_connectionName);
-    }
-    t_connectionName.clear();
+    t_connection = ThreadConnection();
+    t_keys = KeyCache();
+}
+
+std::optional<Error> Store::open()
+{
+    std::optional<Error> error;
+    connection(error);
+    return error;
 }
 
 QString Store::newObjectId()
@@ -403,54 +671,98 @@ std::optional<Error> Store::saveObject(const StoredObject& object, bool existing
             return invalid;
     }
     std::optional<Error> error;
-    auto db = connection(error);
+    SqliteConnection* db = connection(error);
     if (!db)
         return error;
-    if (!db->transaction())
-        return storeError(QStringLiteral("Unable to save an object"), db->lastError());
+    const QString what = QStringLiteral("Unable to save an object");
+    if (!db->execute("BEGIN IMMEDIATE"))
+        return storeError(what, *db);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    QSqlQuery query(*db);
-    const QVariantList row{now, object.objectId, object.className};
-    bool ok = existing
+    std::optional<Error> failure;
+    std::optional<qint64> seq;
+    QMap<QString, Value> before;
+    bool isNew = false;
+    {
+        SqliteStatement select = db->statement("SELECT seq, class_name, document FROM objects WHERE id = ?");
+        select.bind(object.objectId);
+        if (select.next()) {
+            // A first save may be repeated (it failed, or a second save started before the first completed);
+            // an object of another class under the id is not this one.
+            if (select.text(1) == object.className) {
+                seq = select.integer(0);
+                before = valuesOf(*db, select.blob(2));
+            }
+        } else if (select.failed()) {
+            failure = storeError(what, *db);
+        } else if (!existing) {
+            isNew = true;
+        }
+    }
+    // Keys stored by others and not held here stay as they are.
+    QMap<QString, Value> values = before;
+    for (auto it = object.values.cbegin(); it != object.values.cend(); ++it)
+        values.insert(it.key(), it.value());
+    const auto document = failure ? std::nullopt : documentOf(*db, object.className, values);
+    if (!failure && !document)
+        failure = storeError(what, *db);
+    if (!failure && isNew) {
+        SqliteStatement insert = db->statement("INSERT INTO objects (id, class_name, created_at, updated_at, document) "
+                                               "VALUES (?, ?, ?, ?, ?) RETURNING seq");
+        insert.bind(object.objectId).bind(object.className).bind(now).bind(now).bindBlob(*document);
+        if (insert.next())
+            seq = insert.integer(0);
+        if (!insert.run())
+            failure = storeError(what, *db);
+    } else if (!failure && seq) {
+        SqliteStatement update = db->statement("UPDATE objects SET updated_at = ?, document = ? WHERE seq = ?");
+        if (!update.bind(now).bindBlob(*document).bind(*seq).run())
+            failure = storeError(what, *db);
+    } else if (!failure) {
         // An object deleted meanwhile is not brought back by a save of an old copy.
-        ? execute(query, QStringLiteral("UPDATE objects SET updated_at = ? WHERE id = ? AND class_name = ?"), row)
-        // A first save may be repeated (it failed, or a second save started before the first completed).
-        : execute(query,
-                  QStringLiteral("INSERT INTO objects (updated_at, id, class_name, created_at) VALUES (?, ?, ?, ?) "
-                                 "ON CONFLICT (id) DO UPDATE SET updated_at = excluded.updated_at "
-                                 "WHERE class_name = excluded.class_name"),
-                  row + QVariantList{now});
-    if (ok && query.numRowsAffected() == 0) {
-        db->rollback();
-        return Error(Error::Code::ObjectNotFound, QStringLiteral("Object not found."));
+        failure = Error(Error::Code::ObjectNotFound, QStringLiteral("Object not found."));
     }
-    for (auto it = object.values.cbegin(); ok && it != object.values.cend(); ++it) {
-        const Column column = toColumn(it.value());
-        ok = execute(query, QStringLiteral("INSERT OR REPLACE INTO fields (object_id, key, kind, value) VALUES (?, ?, ?, ?)"),
-                     {object.objectId, it.key(), column.kind, column.value});
-    }
-    if (!ok) {
-        const Error failure = storeError(QStringLiteral("Unable to save an object"), query.lastError());
-        db->rollback();
-        return failure;
-    }
-    if (!db->commit()) {
-        const Error failure = storeError(QStringLiteral("Unable to save an object"), db->lastError());
-        db->rollback();
-        return failure;
-    }
-    return std::nullopt;
+    if (!failure && !writeAllIndexRows(*db, *seq, object.className, object.values, before))
+        failure = storeError(what, *db);
+    if (!failure && !db->execute("COMMIT"))
+        failure = storeError(what, *db);
+    if (failure)
+        rollback(*db);
+    return failure;
 }
 
 std::optional<Error> Store::deleteObject(const QString& className, const QString& objectId)
 {
     std::optional<Error> error;
-    auto db = connection(error);
+    SqliteConnection* db = connection(error);
     if (!db)
         return error;
-    QSqlQuery query(*db);
-    if (!execute(query, QStringLiteral("DELETE FROM objects WHERE id = ? AND class_name = ?"), {objectId, className}))
-        return storeError(QStringLiteral("Unable to delete an object"), query.lastError());
+    const QString what = QStringLiteral("Unable to delete an object");
+    if (!db->execute("BEGIN IMMEDIATE"))
+        return storeError(what, *db);
+    bool ok = true;
+    {
+        SqliteStatement select = db->statement("SELECT seq, document FROM objects WHERE id = ? AND class_name = ?");
+        select.bind(objectId).bind(className);
+        if (select.next()) {
+            // The element rows go by the stored lists; the scalar rows follow the object's row.
+            const qint64 seq = select.integer(0);
+            const QMap<QString, Value> values = valuesOf(*db, select.blob(1));
+            for (auto it = values.cbegin(); ok && it != values.cend(); ++it) {
+                if (it->kind() != Value::Kind::List)
+                    continue;
+                const auto key = keyId(*db, className, it.key());
+                ok = key && deleteMembers(*db, seq, *key, *it);
+            }
+            SqliteStatement remove = db->statement("DELETE FROM objects WHERE seq = ?");
+            ok = ok && remove.bind(seq).run();
+        }
+        ok = ok && !select.failed();
+    }
+    if (!ok || !db->execute("COMMIT")) {
+        const Error failure = storeError(what, *db);
+        rollback(*db);
+        return failure;
+    }
     return std::nullopt;
 }
 
@@ -459,24 +771,19 @@ std::optional<StoredObject> Store::fetchObject(const QString& className, const Q
 {
     if ((error = Names::check(className, Error::Code::InvalidClassName)))
         return std::nullopt;
-    auto db = connection(error);
+    SqliteConnection* db = connection(error);
     if (!db)
         return std::nullopt;
-    QSqlQuery query(*db);
-    if (!execute(query, QStringLiteral("SELECT 1 FROM objects WHERE id = ? AND class_name = ?"), {objectId, className})) {
-        error = storeError(QStringLiteral("Unable to read an object"), query.lastError());
-        return std::nullopt;
-    }
-    if (!query.next()) {
-        error = Error(Error::Code::ObjectNotFound, QStringLiteral("No object of class %1 has the identifier %2.")
-                                                       .arg(className, objectId));
-        return std::nullopt;
-    }
-    query.finish();
-    auto values = readFields(*db, objectId, error);
-    if (!values)
-        return std::nullopt;
-    return StoredObject{className, objectId, *values};
+    SqliteStatement select = db->statement("SELECT document FROM objects WHERE id = ? AND class_name = ?");
+    select.bind(objectId).bind(className);
+    if (select.next())
+        return StoredObject{className, objectId, valuesOf(*db, select.blob(0))};
+    if (select.failed())
+        error = storeError(QStringLiteral("Unable to read an object"), *db);
+    else
+        error = Error(Error::Code::ObjectNotFound,
+                      QStringLiteral("No object of class %1 has the identifier %2.").arg(className, objectId));
+    return std::nullopt;
 }
 
 QList<StoredObject> Store::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
@@ -491,75 +798,102 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
     if (orderKey && (error = Names::check(*orderKey, Error::Code::InvalidKeyName)))
         return {};
 
-    QString sql = QStringLiteral("SELECT o.id FROM objects o WHERE o.class_name = ?");
-    QVariantList bindings{className};
+    QList<Condition> all;
+    QList<const Query::Constraint*> checkedAfter;
     for (const Query::Constraint& constraint : constraints) {
-        const auto clause = condition(constraint, bindings);
-        if (!clause) {
+        const auto more = conditions(className, constraint);
+        if (!more) {
             error = Error(Error::Code::InvalidKeyName,
                           QStringLiteral("A constraint on %1 has a value of the wrong kind.").arg(constraint.key));
             return {};
         }
-        sql += " AND " + *clause;
+        all += *more;
+        if (isCheckedAfterTheRead(constraint))
+            checkedAfter.append(&constraint);
     }
-    if (orderKey) {
-        sql += QStringLiteral(" ORDER BY (SELECT f.value FROM fields f WHERE f.object_id = o.id AND f.key = ?), o.seq");
-        bindings.append(*orderKey);
-    } else {
-        sql += QStringLiteral(" ORDER BY o.seq");
+    // The driving condition: the first that selects few rows, else the first that can use an index at all.
+    qsizetype driver = -1;
+    for (qsizetype i = 0; i < all.size() && driver < 0; ++i) {
+        if (all[i].drives)
+            driver = i;
+    }
+    for (qsizetype i = 0; i < all.size() && driver < 0; ++i) {
+        if (!all[i].negated)
+            driver = i;
     }
 
-    auto db = connection(error);
+    QByteArray sql = "SELECT o.id, o.document FROM ";
+    QList<Bound> bindings;
+    if (driver >= 0) {
+        QByteArray on = all[driver].sql;
+        on.replace("x.", "d.");
+        sql += QByteArray(all[driver].table) + " d CROSS JOIN objects o ON o.seq = d.seq WHERE " + on +
+               " AND o.class_name = ?";
+        bindings += all[driver].bindings;
+    } else {
+        sql += "objects o WHERE o.class_name = ?";
+    }
+    bindings.append(Utf8::encode(className));
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (i == driver)
+            continue;
+        sql += QByteArray(all[i].negated ? " AND NOT EXISTS (SELECT 1 FROM " : " AND EXISTS (SELECT 1 FROM ") +
+               all[i].table + " x WHERE x.seq = o.seq AND " + all[i].sql + ")";
+        bindings += all[i].bindings;
+    }
+    if (orderKey) {
+        sql += " ORDER BY (SELECT x.value FROM scalars x WHERE x.seq = o.seq AND " + keyIdSql + "), o.seq";
+        bindings << Utf8::encode(className) << Utf8::encode(*orderKey);
+    } else {
+        sql += " ORDER BY o.seq";
+    }
+
+    SqliteConnection* db = connection(error);
     if (!db)
         return {};
-    // One read transaction, so that the objects come from one state of the store.
-    if (!db->transaction()) {
-        error = storeError(QStringLiteral("Unable to find objects"), db->lastError());
+    QList<StoredObject> objects;
+    SqliteStatement select = db->statement(sql);
+    for (const Bound& bound : std::as_const(bindings))
+        bind(select, bound);
+    while (select.next()) {
+        StoredObject object{className, select.text(0), valuesOf(*db, select.blob(1))};
+        bool matches = true;
+        for (const Query::Constraint* constraint : std::as_const(checkedAfter))
+            matches = matches && holdsAfterTheRead(*constraint, object.values);
+        if (matches)
+            objects.append(std::move(object));
+    }
+    if (select.failed()) {
+        error = storeError(QStringLiteral("Unable to find objects"), *db);
         return {};
     }
-    QStringList ids;
-    {
-        QSqlQuery query(*db);
-        if (!execute(query, sql, bindings)) {
-            error = storeError(QStringLiteral("Unable to find objects"), query.lastError());
-            db->rollback();
-            return {};
-        }
-        while (query.next())
-            ids.append(query.value(0).toString());
-    }
-    QList<StoredObject> objects;
-    for (const QString& id : ids) {
-        auto values = readFields(*db, id, error);
-        if (!values) {
-            db->rollback();
-            return {};
-        }
-        objects.append(StoredObject{className, id, *values});
-    }
-    db->rollback();
     return objects;
 }
 
 std::optional<Error> Store::insertAccount(const QString& username, const QByteArray& passwordHash, QString& userId)
 {
     std::optional<Error> error;
-    auto db = connection(error);
+    SqliteConnection* db = connection(error);
     if (!db)
         return error;
-    QSqlQuery query(*db);
-    if (!execute(query, QStringLiteral("SELECT 1 FROM accounts WHERE username = ?"), {username}))
-        return storeError(QStringLiteral("Unable to sign up"), query.lastError());
-    if (query.next())
-        return Error(Error::Code::UsernameTaken, QStringLiteral("Account already exists for this username."));
-    query.finish();
+    const Error taken(Error::Code::UsernameTaken, QStringLiteral("Account already exists for this username."));
+    {
+        SqliteStatement select = db->statement("SELECT 1 FROM accounts WHERE username = ?");
+        select.bind(username);
+        if (select.next())
+            return taken;
+        if (select.failed())
+            return storeError(QStringLiteral("Unable to sign up"), *db);
+    }
     const QString id = newObjectId();
-    if (!execute(query, QStringLiteral("INSERT INTO accounts (id, username, password_hash, created_at) VALUES (?, ?, ?, ?)"),
-                 {id, username, QString::fromLatin1(passwordHash), QDateTime::currentMSecsSinceEpoch()})) {
+    SqliteStatement insert =
+        db->statement("INSERT INTO accounts (id, username, password_hash, created_at) VALUES (?, ?, ?, ?)");
+    insert.bind(id).bind(username).bindText(passwordHash).bind(QDateTime::currentMSecsSinceEpoch());
+    if (!insert.run()) {
         // Another writer took the name between the look-up and the insert.
-        if (query.lastError().nativeErrorCode() == QLatin1String("2067"))
-            return Error(Error::Code::UsernameTaken, QStringLiteral("Account already exists for this username."));
-        return storeError(QStringLiteral("Unable to sign up"), query.lastError());
+        if (insert.errorCode() == SQLITE_CONSTRAINT_UNIQUE)
+            return taken;
+        return storeError(QStringLiteral("Unable to sign up"), *db);
     }
     userId = id;
     return std::nullopt;
@@ -567,52 +901,62 @@ std::optional<Error> Store::insertAccount(const QString& username, const QByteAr
 
 std::optional<Store::Account> Store::account(const QString& username, std::optional<Error>& error)
 {
-    auto db = connection(error);
+    SqliteConnection* db = connection(error);
     if (!db)
         return std::nullopt;
-    QSqlQuery query(*db);
-    if (!execute(query, QStringLiteral("SELECT id, password_hash FROM accounts WHERE username = ?"), {username})) {
-        error = storeError(QStringLiteral("Unable to log in"), query.lastError());
-        return std::nullopt;
-    }
-    if (!query.next())
-        return std::nullopt;
-    return Account{query.value(0).toString(), query.value(1).toString().toLatin1()};
+    SqliteStatement select = db->statement("SELECT id, password_hash FROM accounts WHERE username = ?");
+    select.bind(username);
+    if (select.next())
+        return Account{select.text(0), select.blob(1)};
+    if (select.failed())
+        error = storeError(QStringLiteral("Unable to log in"), *db);
+    return std::nullopt;
 }
 
 std::optional<Error> Store::setSession(const QString& userId)
 {
     std::optional<Error> error;
-    auto db = connection(error);
+    SqliteConnection* db = connection(error);
     if (!db)
         return error;
-    QSqlQuery query(*db);
-    if (!execute(query, QStringLiteral("INSERT OR REPLACE INTO session (slot, user_id) VALUES (0, ?)"), {userId}))
-        return storeError(QStringLiteral("Unable to keep the session"), query.lastError());
-    return std::nullopt;
+    SqliteStatement statement = db->statement("INSERT OR REPLACE INTO session (slot, user_id) VALUES (0, ?)");
+    if (statement.bind(userId).run()) {
+        setUnwrittenSession(std::nullopt);
+        return std::nullopt;
+    }
+    // A store that can only be read still lets its users sign in, for as long as the process runs.
+    if (db->isReadOnly()) {
+        setUnwrittenSession(userId);
+        return std::nullopt;
+    }
+    return storeError(QStringLiteral("Unable to keep the session"), *db);
 }
 
 void Store::clearSession()
 {
+    setUnwrittenSession(std::nullopt);
     std::optional<Error> error;
-    auto db = connection(error);
+    SqliteConnection* db = connection(error);
     if (!db)
         return;
-    QSqlQuery query(*db);
-    query.exec(QStringLiteral("DELETE FROM session"));
+    db->statement("DELETE FROM session").run();
 }
 
 std::optional<QString> Store::sessionUsername()
 {
     std::optional<Error> error;
-    auto db = connection(error);
+    SqliteConnection* db = connection(error);
     if (!db)
         return std::nullopt;
-    QSqlQuery query(*db);
-    if (!query.exec(QStringLiteral("SELECT a.username FROM session s JOIN accounts a ON a.id = s.user_id")) ||
-        !query.next())
-        return std::nullopt;
-    return query.value(0).toString();
+    const std::optional<QString> unwritten = unwrittenSession();
+    SqliteStatement select = unwritten
+        ? db->statement("SELECT username FROM accounts WHERE id = ?")
+        : db->statement("SELECT a.username FROM session s JOIN accounts a ON a.id = s.user_id");
+    if (unwritten)
+        select.bind(*unwritten);
+    if (select.next())
+        return select.text(0);
+    return std::nullopt;
 }
 
 }  // namespace backend

@@ -13,7 +13,8 @@
 namespace backend {
 
 // The SQLite store behind the client. Every thread works through a connection of its own, opened on first use;
-// every operation runs on the calling thread.
+// every operation runs on the calling thread. A store that can only be read still reads, and signs in for the
+// rest of the process.
 class Store {
 public:
     Store() = delete;
@@ -25,6 +26,9 @@ public:
     static QString databasePath();
     // Closes the calling thread's connection; the next operation on the thread opens a new one.
     static void closeThreadConnection();
+    // Opens the calling thread's connection now; the error, naming the file and the engine's reason, when the
+    // store cannot be opened.
+    static std::optional<Error> open();
 
     static QString newObjectId();
 

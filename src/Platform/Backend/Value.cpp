@@ -36,6 +36,13 @@ Value::Value(const QDateTime& date)
         m_data = Date{date.toMSecsSinceEpoch()};
 }
 
+Value Value::fromMSecsSinceEpoch(qint64 msecsSinceEpoch)
+{
+    Value value;
+    value.m_data = Date{msecsSinceEpoch};
+    return value;
+}
+
 Value::Value(const QList<Value>& list)
     : m_data(list)
 {
@@ -106,6 +113,13 @@ std::optional<QDateTime> Value::toDate() const
 {
     if (const auto* date = std::get_if<Date>(&m_data))
         return QDateTime::fromMSecsSinceEpoch(date->msecsSinceEpoch);
+    return std::nullopt;
+}
+
+std::optional<qint64> Value::msecsSinceEpoch() const
+{
+    if (const auto* date = std::get_if<Date>(&m_data))
+        return date->msecsSinceEpoch;
     return std::nullopt;
 }
 

@@ -27,6 +27,8 @@ public:
     Value(const QList<Value>& list);
     Value(const QStringList& texts);
     Value(bool) = delete;  // the backend has no truth values; keep a bool from turning into a number
+    // A date from its instant, without the local-time conversion a QDateTime makes.
+    static Value fromMSecsSinceEpoch(qint64 msecsSinceEpoch);
 
     Kind kind() const;
     bool isNull() const;
@@ -36,6 +38,7 @@ public:
     std::optional<qint64> toInteger() const;  // a floating number is truncated toward zero
     std::optional<double> toDouble() const;   // a whole number is widened
     std::optional<QDateTime> toDate() const;
+    std::optional<qint64> msecsSinceEpoch() const;  // of a date
     std::optional<QList<Value>> toList() const;
     std::optional<QStringList> toStringList() const;  // a list whose elements are all texts
 

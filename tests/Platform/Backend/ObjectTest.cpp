@@ -190,7 +190,8 @@ TEST_F(ObjectTest, SaveWritesTheKeysItHoldsAndKeepsOthers)
 TEST_F(ObjectTest, NamesThatAreNotPlainIdentifiersAreRefused)
 {
     for (const auto& [className, key] : std::vector<std::pair<QString, QString>>{
-             {"Thing", "bad key"}, {"Thing", "x'); DROP TABLE objects; --"}, {"", "a"}, {"1Thing", "a"}}) {
+             {"Thing", "bad key"}, {"Thing", "x'); DROP TABLE objects; --"}, {"", "a"}, {"1Thing", "a"},
+             {"Thing", "title\n"}, {"Thing\n", "a"}}) {
         SCOPED_TRACE(key.toStdString());
         Object object(className);
         object.setValue(key, "v");
@@ -212,4 +213,50 @@ TEST_F(ObjectTest, DeletingAnUnsavedObjectDoesNothing)
     EXPECT_TRUE(TemporaryBackend::waitForBackgroundWork());
     std::optional<Error> error;
     EXPECT_EQ(Query("Thing").findObjects(error).size(), 1);
+}
+
+TEST_F(ObjectTest, TextsComeBackExactlyAndLoneSurrogatesAsReplacementCharacters)
+{
+    const QChar mark(0xFEFF), replacement(0xFFFD), high(0xD83D), low(0xDE00);
+    struct Case {
+        const char* name;
+        QString stored;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"leading byte order mark", mark + QString("hello"), mark + QString("hello")},
+        {"two leading marks", QString(mark) + mark, QString(mark) + mark},
+        {"noncharacters", QString("a") + QChar(0xFFFE) + QChar(0xFFFF), QString("a") + QChar(0xFFFE) + QChar(0xFFFF)},
+        {"outside the basic plane", QString(high) + low + QString::fromUtf8("𐒡"), QString(high) + low + QString::fromUtf8("𐒡")},
+        {"nul inside", QString::fromUtf8("a\0b", 3), QString::fromUtf8("a\0b", 3)},
+        {"empty", QString(""), QString("")},
+        {"lone high surrogate before a letter", QString("a") + high + "b", QString("a") + replacement + "b"},
+        {"lone low surrogate", QString(low) + "z", QString(replacement) + "z"},
+        {"reversed pair", QString(low) + high, QString(replacement) + replacement},
+        {"high surrogate at the end", QString("x") + high, QString("x") + replacement},
+    };
+    std::vector<Object> objects;
+    for (const Case& c : cases) {
+        Object object("Thing");
+        object.setValue("text", c.stored);
+        object.setValue("texts", QStringList{c.stored, c.stored + "."});
+        object.saveInBackground();
+        objects.push_back(object);
+    }
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const Fetched fetched = fetch("Thing", objects[i].objectId().value_or(""));
+        ASSERT_TRUE(fetched.object.has_value());
+        EXPECT_EQ(fetched.object->value("text")->toText(), c.expected);
+        EXPECT_EQ(fetched.object->value("texts")->toStringList(), QStringList({c.expected, c.expected + "."}));
+        for (const QString& text : {c.stored, c.expected}) {
+            std::optional<Error> error;
+            const QList<Object> equal = Query("Thing").whereKeyEqualTo("text", text).findObjects(error);
+            ASSERT_EQ(equal.size(), 1);
+            EXPECT_EQ(equal[0].objectId(), objects[i].objectId());
+            EXPECT_EQ(Query("Thing").whereKeyContainsAll("texts", {Value(text)}).findObjects(error).size(), 1);
+        }
+    }
 }

@@ -1,10 +1,12 @@
 #include "Platform/Backend/Client.h"
+#include "Platform/Backend/Document.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
 
 #include "Support/TemporaryBackend.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -108,7 +110,8 @@ TEST_F(QueryTest, BadNamesGiveAnErrorAndNoObjects)
     add("a", {});
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
     for (Query query : {Query("Bad Class"), Query("Meeting").whereKeyEqualTo("a b", "x"),
-                        Query("Meeting").orderByAscending("name; DROP TABLE objects")}) {
+                        Query("Meeting").orderByAscending("name; DROP TABLE objects"),
+                        Query("Meeting").whereKeyEqualTo("status\n", "x"), Query("Meeting\n")}) {
         std::optional<Error> error;
         EXPECT_TRUE(query.findObjects(error).isEmpty());
         EXPECT_TRUE(error.has_value());
@@ -125,13 +128,49 @@ TEST_F(QueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadable)
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
         db.setDatabaseName(backend::Client::databasePath());
         ASSERT_TRUE(db.open());
+        // Another writer leaves a list it could not write whole, a kind nobody knows and a text under the date
+        // kind; what it could not write has no index rows.
+        QSqlQuery rows(db);
+        ASSERT_TRUE(rows.exec("INSERT INTO key_names (class_name, name) VALUES ('Meeting', 'startDate')"));
+        QHash<QString, qint64> ids;
+        ASSERT_TRUE(rows.exec("SELECT name, id FROM key_names"));
+        while (rows.next())
+            ids.insert(rows.value(0).toString(), rows.value(1).toLongLong());
+        const auto entry = [&ids](const QString& key, const QByteArray& value) {
+            return char(ids.value(key)) + (char(value.size()) + value);
+        };
+        ASSERT_TRUE(rows.exec("SELECT seq, document FROM objects"));
+        QList<std::pair<qint64, QByteArray>> damaged;
+        while (rows.next()) {
+            backend::Document::Entries kept;
+            QByteArray extra;
+            QString name;
+            for (const auto& [id, value] : backend::Document::decode(rows.value(1).toByteArray())) {
+                if (id == ids.value("name"))
+                    name = value.toText().value_or("");
+            }
+            for (const auto& [id, value] : backend::Document::decode(rows.value(1).toByteArray())) {
+                if (name == "a" && id == ids.value("attendees"))
+                    extra += entry("attendees", QByteArray("\x05\x05\x01s", 4));
+                else if (name == "b" && id == ids.value("name"))
+                    extra += entry("name", "\x63" "b");
+                else
+                    kept.append({id, value});
+                if (id == ids.value("title"))
+                    extra += entry("startDate", "\x04soon");
+            }
+            damaged.append({rows.value(0).toLongLong(), backend::Document::encode(kept) + extra});
+        }
         QSqlQuery query(db);
-        // Another writer leaves a list that is not JSON, a kind nobody knows and a text under the date kind.
-        ASSERT_TRUE(query.exec("UPDATE fields SET value = '[\"s:1\"' WHERE key = 'attendees' AND object_id IN "
-                               "(SELECT object_id FROM fields WHERE key = 'name' AND value = 'a')"));
-        ASSERT_TRUE(query.exec("UPDATE fields SET kind = 99 WHERE key = 'name' AND value = 'b'"));
-        ASSERT_TRUE(query.exec("INSERT INTO fields (object_id, key, kind, value) SELECT object_id, 'startDate', 4, "
-                               "'soon' FROM fields WHERE key = 'title'"));
+        for (const auto& [seq, document] : damaged) {
+            ASSERT_TRUE(query.prepare("UPDATE objects SET document = ? WHERE seq = ?"));
+            query.addBindValue(document);
+            query.addBindValue(seq);
+            ASSERT_TRUE(query.exec());
+        }
+        ASSERT_TRUE(query.exec("DELETE FROM members WHERE seq = (SELECT min(seq) FROM objects)"));
+        ASSERT_TRUE(query.exec("DELETE FROM scalars WHERE seq = (SELECT max(seq) FROM objects) AND key_id = "
+                               "(SELECT id FROM key_names WHERE name = 'name')"));
         db.close();
     }
     QSqlDatabase::removeDatabase("damage");
@@ -148,4 +187,67 @@ TEST_F(QueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadable)
     EXPECT_EQ(damaged.value("title"), Value("kept"));
     EXPECT_FALSE(damaged.containsKey("attendees"));
     EXPECT_FALSE(damaged.containsKey("startDate"));
+}
+
+TEST_F(QueryTest, ContainsAllMatchesWholeElementsOnly)
+{
+    add("a", {{"attendees", QStringList{"1234"}}});
+    add("b", {{"attendees", QStringList{"12", "34"}}});
+    add("c", {{"attendees", QStringList{"1", "2 3"}}});
+    add("d", {{"attendees", QList<Value>{Value(QStringList{"1"}), Value(12)}}});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    const std::vector<std::pair<QList<Value>, QStringList>> cases = {
+        {{Value("1")}, {"c"}},
+        {{Value("12")}, {"b"}},
+        {{Value("123")}, {}},
+        {{Value("2")}, {}},
+        {{Value("12"), Value("34")}, {"b"}},
+        {{Value("12"), Value("1234")}, {}},
+        {{Value(QStringList{"1"})}, {"d"}},
+        {{Value(12)}, {"d"}},
+        {{}, {"a", "b", "c", "d"}},
+    };
+    for (const auto& [elements, expected] : cases) {
+        SCOPED_TRACE(testing::PrintToString(expected));
+        EXPECT_EQ(names(Query("Meeting").whereKeyContainsAll("attendees", elements)), expected);
+    }
+}
+
+TEST_F(QueryTest, EqualToAnEmptyTextFindsTheEmptyTextOnly)
+{
+    add("empty", {{"title", ""}});
+    add("null", {{"title", Value()}});
+    add("missing", {});
+    add("space", {{"title", " "}});
+    add("list", {{"title", QStringList{""}}});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", "")), QStringList({"empty"}));
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", QString())), QStringList({"empty"}));
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", Value())), QStringList({"null", "missing"}));
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", QStringList{""})), QStringList({"list"}));
+}
+
+TEST_F(QueryTest, EqualKeysStayInCreationOrderThroughLaterSaves)
+{
+    std::vector<Object> objects;
+    for (const char* name : {"first", "second", "third", "fourth"}) {
+        Object object("Meeting");
+        object.setValue("name", name);
+        object.setValue("startDate", now);
+        object.setValue("status", "Sent");
+        object.saveInBackground();
+        objects.push_back(object);
+    }
+    add("earlier", {{"startDate", now.addSecs(-60)}, {"status", "Sent"}});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    // Saving again changes neither the creation order nor the place among equals.
+    objects[0].setValue("title", "edited");
+    objects[0].saveInBackground();
+    objects[2].saveInBackground();
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    const QStringList expected{"earlier", "first", "second", "third", "fourth"};
+    EXPECT_EQ(names(Query("Meeting").orderByAscending("startDate")), expected);
+    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("status", "Sent").orderByAscending("startDate")), expected);
+    EXPECT_EQ(names(Query("Meeting").orderByAscending("status")),
+              QStringList({"first", "second", "third", "fourth", "earlier"}));
 }

@@ -126,3 +126,20 @@ TEST_F(UserTest, NoSecretIsWrittenInTheClear)
     }
     backend.restart();
 }
+
+TEST_F(UserTest, UserNamesComeBackExactly)
+{
+    for (const QString& name : {QChar(0xFEFF) + QString("5551234"), QString("5551234") + QChar(0xFFFF)}) {
+        SCOPED_TRACE(name.toStdString());
+        std::optional<Error> error;
+        ASSERT_TRUE(signUp(name, "vkqmzrtw", error));
+        ASSERT_TRUE(User::currentUser().has_value());
+        EXPECT_EQ(User::currentUser()->username(), name);
+        User::logOut();
+        EXPECT_FALSE(User::logIn("5551234", "vkqmzrtw", error).has_value());
+        const auto user = User::logIn(name, "vkqmzrtw", error);
+        ASSERT_TRUE(user.has_value());
+        EXPECT_EQ(user->username(), name);
+        User::logOut();
+    }
+}

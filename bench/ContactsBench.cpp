@@ -1,0 +1,137 @@
+#include "Figure.h"
+
+#include "Platform/Contacts/ContactStore.h"
+#include "Platform/Contacts/VCardReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+const int contactCount = 10000;
+
+// Points the data folder at one of two address books of 10,000 contacts, one file each, made once; a look-up
+// in the other book than the last reads its folder afresh. The data folder comes back when it goes.
+class ContactFolder {
+public:
+    explicit ContactFolder(int book)
+        : m_saved(qgetenv("XDG_DATA_HOME"))
+    {
+        const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QString("/bench-address-book-%1").arg(book);
+        const QString folder = home + "/contacts";
+        if (QDir(folder).entryList({"*.vcf"}, QDir::Files).size() != contactCount) {
+            QDir().mkpath(folder);
+            for (int i = 0; i < contactCount; ++i) {
+                QFile file(folder + QString("/%1.vcf").arg(i, 5, 10, QChar('0')));
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(QString("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family%1;Given%1;;;\r\nFN:Given%1 Family%1\r\n"
+                                       "NICKNAME:Nick%1\r\nTEL;TYPE=CELL:+1 (555) %1\r\nUID:bench-%1\r\nEND:VCARD\r\n")
+                                   .arg(i)
+                                   .toUtf8());
+            }
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+        contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
+    }
+    ~ContactFolder() { qputenv("XDG_DATA_HOME", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+double timedLookUp(const QString& name)
+{
+    const auto start = Figure::now();
+    benchmark::DoNotOptimize(contacts::ContactStore().unifiedContactsMatchingName(name));
+    return Figure::millisecondsSince(start);
+}
+
+void NameLookUp(benchmark::State& state)
+{
+    ContactFolder folder(0);
+    timedLookUp("Given1");
+    Figure figure(state, "name look-up among 10,000 contacts, after the first", "under 1", "ms");
+    int i = 0;
+    for (auto _ : state)
+        figure.add(timedLookUp(QString("Given%1 Fam").arg(++i * 37 % contactCount)));
+}
+
+void FirstNameLookUp(benchmark::State& state)
+{
+    Figure figure(state, "first name look-up among 10,000 contacts", "under 5", "ms");
+    int book = 0;
+    for (auto _ : state) {
+        ContactFolder folder(++book % 2);
+        figure.add(timedLookUp("Given4242"));
+    }
+}
+
+// Peak resident memory above the start, in bytes; the peak starts again at the current size.
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        QFile reset("/proc/self/clear_refs");
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        m_start = field("VmRSS:");
+    }
+    double growth() const { return double(field("VmHWM:") - m_start); }
+
+private:
+    static qint64 field(const char* name)
+    {
+        QFile status("/proc/self/status");
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(name))
+                return line.mid(qsizetype(qstrlen(name))).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+        return 0;
+    }
+    qint64 m_start = 0;
+};
+
+// One card whose quoted-printable note of 1 MB has 200,000 soft line breaks.
+QByteArray softBreakCard()
+{
+    return "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jane\r\nNOTE;ENCODING=QUOTED-PRINTABLE:" + QByteArray("ab=\r\n").repeated(200000)
+        + "c\r\nTEL;CELL:+15550100\r\nEND:VCARD\r\n";
+}
+
+double timedRead(const QByteArray& data)
+{
+    const auto start = Figure::now();
+    benchmark::DoNotOptimize(contacts::VCardReader::read(data, "big.vcf"));
+    return Figure::millisecondsSince(start);
+}
+
+void SoftBreakCard(benchmark::State& state)
+{
+    const QByteArray data = softBreakCard();
+    Figure figure(state, "reading a 1 MB vCard with 200,000 soft line breaks", "under 100", "ms");
+    for (auto _ : state)
+        figure.add(timedRead(data));
+}
+
+void SoftBreakCardMemory(benchmark::State& state)
+{
+    const QByteArray data = softBreakCard();
+    Figure figure(state, "memory while reading that vCard", "under 10", "MB");
+    for (auto _ : state) {
+        const PeakMemory peak;
+        benchmark::DoNotOptimize(contacts::VCardReader::read(data, "big.vcf"));
+        figure.add(peak.growth() / (1024 * 1024));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(NameLookUp)->Iterations(200);
+BENCHMARK(FirstNameLookUp)->Iterations(4);
+// Few runs: the reader has been slow on this file.
+BENCHMARK(SoftBreakCard)->Iterations(1)->Repetitions(3);
+BENCHMARK(SoftBreakCardMemory)->Iterations(1)->Repetitions(1);

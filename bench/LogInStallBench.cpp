@@ -1,0 +1,67 @@
+#include "BenchStores.h"
+#include "Figure.h"
+#include "QuietConsole.h"
+
+#include "Database/Account.h"
+#include "Database/MeetingDatabase.h"
+#include "Model/CurrentUser.h"
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/User.h"
+
+namespace {
+
+// The main thread's work when the log-in screen signs in by password, as one call: nothing of it returns to
+// the event loop, so its length is the stall.
+double passwordLogIn(const QString& username)
+{
+    Account::logout();
+    const auto start = Figure::now();
+    if (!Account::loginWithSavedCredentials())
+        Account::login(username, Account::accountPassword());
+    MeetingDatabase::refreshAll();
+    return Figure::millisecondsSince(start);
+}
+
+// The same for a name without an account: the log-in fails, the sign-up makes the account and signs in.
+double signUp(const QString& username)
+{
+    Account::logout();
+    const auto start = Figure::now();
+    if (!Account::loginWithSavedCredentials() && !Account::login(username, Account::accountPassword())) {
+        backend::User user;
+        user.setUsername(username);
+        user.setPassword(Account::accountPassword());
+        std::optional<backend::Error> error;
+        if (user.signUp(error))
+            Account::login(username, Account::accountPassword());
+        CurrentUser::setUsername(username);
+    }
+    MeetingDatabase::refreshAll();
+    return Figure::millisecondsSince(start);
+}
+
+void PasswordLogInStall(benchmark::State& state)
+{
+    QuietConsole quiet;
+    BenchStores::use(BenchStores::Size::Thousand);
+    signUp(BenchStores::user());
+    Figure figure(state, "main-thread stall of a password log-in, 1,000 meetings", "under 100", "ms");
+    for (auto _ : state)
+        figure.add(passwordLogIn(BenchStores::user()));
+    Account::logout();
+}
+
+void SignUpStall(benchmark::State& state)
+{
+    QuietConsole quiet;
+    BenchStores::use(BenchStores::Size::Thousand);
+    Figure figure(state, "main-thread stall of a sign-up, 1,000 meetings", "under 150", "ms");
+    for (auto _ : state)
+        figure.add(signUp(QString("1999%1").arg(QDateTime::currentMSecsSinceEpoch())));
+    Account::logout();
+}
+
+}  // namespace
+
+BENCHMARK(PasswordLogInStall)->Iterations(5);
+BENCHMARK(SignUpStall)->Iterations(5);

@@ -1,0 +1,20 @@
+#include "Platform/Backend/Client.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+// The benchmarks run inside a real application object, as the client's completions need one.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setOrganizationName("Tovra");
+    QApplication::setApplicationName("TovraBench");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    backend::Client::shutdown();
+    return 0;
+}

@@ -1,0 +1,194 @@
+#include "Platform/Backend/Document.h"
+
+#include "Platform/Backend/Utf8.h"
+
+#include <QtEndian>
+
+#include <cstring>
+
+namespace backend {
+
+namespace {
+
+// Kind bytes; part of the file format.
+enum : char { NullKind = 0, TextKind = 1, IntegerKind = 2, DoubleKind = 3, DateKind = 4, ListKind = 5 };
+
+const char formatVersion = 1;
+
+void appendLength(QByteArray& out, quint64 length)
+{
+    while (length >= 0x80) {
+        out.append(char(0x80 | (length & 0x7F)));
+        length >>= 7;
+    }
+    out.append(char(length));
+}
+
+void appendFixed(QByteArray& out, quint64 bits)
+{
+    char bytes[8];
+    qToLittleEndian(bits, bytes);
+    out.append(bytes, 8);
+}
+
+void appendValue(QByteArray& out, const Value& value);
+
+void appendSized(QByteArray& out, const QByteArray& bytes)
+{
+    appendLength(out, quint64(bytes.size()));
+    out.append(bytes);
+}
+
+void appendValue(QByteArray& out, const Value& value)
+{
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        out.append(NullKind);
+        return;
+    case Value::Kind::Text:
+        out.append(TextKind);
+        out.append(Utf8::encode(*value.toText()));
+        return;
+    case Value::Kind::Integer:
+        out.append(IntegerKind);
+        appendFixed(out, quint64(*value.toInteger()));
+        return;
+    case Value::Kind::Double: {
+        out.append(DoubleKind);
+        const double number = *value.toDouble();
+        quint64 bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        appendFixed(out, bits);
+        return;
+    }
+    case Value::Kind::Date:
+        out.append(DateKind);
+        appendFixed(out, quint64(*value.msecsSinceEpoch()));
+        return;
+    case Value::Kind::List:
+        out.append(ListKind);
+        const QList<Value> list = *value.toList();
+        for (const Value& element : list)
+            appendSized(out, Document::encodeValue(element));
+        return;
+    }
+}
+
+// Reads a variable-length number at the cursor; nothing when it runs past the end or overflows.
+std::optional<quint64> readNumber(const char*& cursor, const char* end)
+{
+    quint64 number = 0;
+    for (int shift = 0; cursor < end && shift < 63; shift += 7) {
+        const auto byte = quint8(*cursor++);
+        number |= quint64(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return number;
+    }
+    return std::nullopt;
+}
+
+// A length, which must also fit in what is left.
+std::optional<qsizetype> readLength(const char*& cursor, const char* end)
+{
+    const auto length = readNumber(cursor, end);
+    if (!length || *length > quint64(end - cursor))
+        return std::nullopt;
+    return qsizetype(*length);
+}
+
+std::optional<quint64> readFixed(const char* bytes, qsizetype size)
+{
+    if (size != 8)
+        return std::nullopt;
+    return qFromLittleEndian<quint64>(bytes);
+}
+
+}  // namespace
+
+QByteArray Document::encodeValue(const Value& value)
+{
+    QByteArray out;
+    appendValue(out, value);
+    return out;
+}
+
+std::optional<Value> Document::decodeValue(const char* bytes, qsizetype size)
+{
+    if (size < 1)
+        return std::nullopt;
+    const char* payload = bytes + 1;
+    const qsizetype payloadSize = size - 1;
+    switch (bytes[0]) {
+    case NullKind:
+        return payloadSize == 0 ? std::optional<Value>(Value()) : std::nullopt;
+    case TextKind:
+        return Value(Utf8::decode(payload, payloadSize));
+    case IntegerKind:
+        if (const auto bits = readFixed(payload, payloadSize))
+            return Value(qint64(*bits));
+        return std::nullopt;
+    case DoubleKind:
+        if (const auto bits = readFixed(payload, payloadSize)) {
+            double number = 0;
+            std::memcpy(&number, &*bits, sizeof number);
+            return Value(number);
+        }
+        return std::nullopt;
+    case DateKind:
+        if (const auto bits = readFixed(payload, payloadSize))
+            return Value::fromMSecsSinceEpoch(qint64(*bits));
+        return std::nullopt;
+    case ListKind: {
+        QList<Value> list;
+        const char* cursor = payload;
+        const char* end = payload + payloadSize;
+        while (cursor < end) {
+            const auto length = readLength(cursor, end);
+            if (!length)
+                return std::nullopt;
+            const auto element = decodeValue(cursor, *length);
+            if (!element)
+                return std::nullopt;
+            list.append(*element);
+            cursor += *length;
+        }
+        return Value(list);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QByteArray Document::encode(const Entries& entries)
+{
+    QByteArray out;
+    out.append(formatVersion);
+    for (const auto& [key, value] : entries) {
+        appendLength(out, quint64(key));
+        appendSized(out, encodeValue(value));
+    }
+    return out;
+}
+
+Document::Entries Document::decode(const QByteArray& document)
+{
+    Entries entries;
+    if (document.isEmpty() || document[0] != formatVersion)
+        return entries;
+    const char* cursor = document.constData() + 1;
+    const char* end = document.constData() + document.size();
+    while (cursor < end) {
+        const auto key = readNumber(cursor, end);
+        if (!key)
+            break;
+        const auto valueLength = readLength(cursor, end);
+        if (!valueLength)
+            break;
+        if (const auto value = decodeValue(cursor, *valueLength))
+            entries.append({qint64(*key), *value});
+        cursor += *valueLength;
+    }
+    return entries;
+}
+
+}  // namespace backend

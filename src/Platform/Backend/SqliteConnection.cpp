@@ -1,0 +1,64 @@
+#include "Platform/Backend/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+namespace backend {
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, QString& reason)
+{
+    sqlite3* db = nullptr;
+    const int result = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result != SQLITE_OK) {
+        reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 5000);
+    return std::unique_ptr<SqliteConnection>(new SqliteConnection(db));
+}
+
+SqliteConnection::SqliteConnection(sqlite3* db)
+    : m_db(db)
+{
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    sqlite3_close(m_db);
+}
+
+SqliteStatement SqliteConnection::statement(const QByteArray& sql)
+{
+    auto it = m_statements.constFind(sql);
+    if (it != m_statements.cend())
+        return SqliteStatement(*it);
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &prepared, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return SqliteStatement(nullptr);
+    }
+    m_statements.insert(sql, prepared);
+    return SqliteStatement(prepared);
+}
+
+bool SqliteConnection::execute(const char* sql)
+{
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString SqliteConnection::lastError() const
+{
+    return QString::fromUtf8(sqlite3_errmsg(m_db));
+}
+
+bool SqliteConnection::isReadOnly() const
+{
+    return sqlite3_db_readonly(m_db, "main") == 1;
+}
+
+}  // namespace backend

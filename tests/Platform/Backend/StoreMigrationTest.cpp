@@ -1,0 +1,178 @@
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/Object.h"
+#include "Platform/Backend/Query.h"
+#include "Platform/Backend/User.h"
+
+#include "Support/TemporaryBackend.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using backend::Client;
+using backend::Error;
+using backend::Object;
+using backend::Query;
+using backend::Value;
+
+namespace {
+
+const QDateTime fixtureStart = QDateTime::fromMSecsSinceEpoch(1'900'000'000'000);
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<Object> find(const Query& query)
+{
+    std::optional<Error> error;
+    const QList<Object> objects = query.findObjects(error);
+    EXPECT_FALSE(error.has_value()) << (error ? error->debugText().toStdString() : "");
+    return objects;
+}
+
+QStringList tables(const QString& path)
+{
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "inspect");
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", db);
+            while (query.next())
+                names << query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("inspect");
+    return names;
+}
+
+// A store file written by the earlier layout: the meetings "Planning" (sent, hosted by 5551234, attended by
+// 5550001 and 5550002), "Draft" and an untitled one hosted by 5550001; a "Thing" of every kind; the
+// InternalUser 5550001; the accounts 5550001 and 5551234 (password "vkqmzrtw"), 5551234 signed in.
+class StoreMigrationTest : public ::testing::Test {
+protected:
+    StoreMigrationTest()
+    {
+        path = Client::databasePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(QFile::copy(TOVRA_BACKEND_FIXTURES "/earlier-layout.sqlite", path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    TemporaryBackend backend;
+    QString path;
+};
+
+}  // namespace
+
+TEST_F(StoreMigrationTest, AStoreOfTheEarlierLayoutReadsTheSameAfterTheMove)
+{
+    for (int open = 0; open < 2; ++open) {
+        SCOPED_TRACE(open == 0 ? "first open" : "after a restart");
+        const QList<Object> attending = find(Query("Meeting")
+                                                 .whereKeyContainsAll("attendees", {Value("5550002")})
+                                                 .whereKeyEqualTo("status", "Sent")
+                                                 .whereKeyGreaterThanOrEqualTo("startDate", fixtureStart)
+                                                 .orderByAscending("startDate"));
+        ASSERT_EQ(attending.size(), 1);
+        const Object& planning = attending[0];
+        EXPECT_EQ(planning.value("title"), Value("Planning, \"quoted\" Ünïcode"));
+        EXPECT_EQ(planning.value("startDate"), Value(fixtureStart));
+        EXPECT_EQ(planning.value("duration"), Value(45));
+        EXPECT_EQ(planning.value("attendees"), Value(QStringList{"5550001", "5550002"}));
+        EXPECT_EQ(planning.value("respondedYes"), Value(QStringList{"5550001"}));
+        EXPECT_EQ(planning.value("respondedNo"), Value(QStringList{}));
+        EXPECT_EQ(planning.value("talkingPoints"), Value(QStringList{"Budget,5550001", "Hiring"}));
+
+        const QList<Object> drafts =
+            find(Query("Meeting").whereKeyEqualTo("host", "5551234").whereKeyEqualTo("status", "Unsent"));
+        ASSERT_EQ(drafts.size(), 1);
+        EXPECT_EQ(drafts[0].value("title"), Value("Draft"));
+        EXPECT_EQ(drafts[0].value("startDate"), Value());
+
+        // Creation order survives, and fetching by identifier finds the same object.
+        QStringList hosts;
+        for (const Object& meeting : find(Query("Meeting")))
+            hosts << meeting.value("host")->toText().value_or("?");
+        EXPECT_EQ(hosts, QStringList({"5551234", "5551234", "5550001"}));
+
+        const QList<Object> things = find(Query("Thing"));
+        ASSERT_EQ(things.size(), 1);
+        const std::vector<std::pair<QString, Value>> kinds = {
+            {"text", Value("line\nbreak")},
+            {"emptyText", Value("")},
+            {"nullText", Value("")},
+            {"whole", Value(qint64(-9'007'199'254'740'993))},
+            {"floating", Value(0.1)},
+            {"date", Value(fixtureStart)},
+            {"nothing", Value()},
+            {"emptyList", Value(QList<Value>{})},
+            {"mixed", Value(QList<Value>{Value(1), Value(1.5), Value(), Value(fixtureStart), Value(QStringList{"x", ""})})},
+        };
+        for (const auto& [key, value] : kinds) {
+            SCOPED_TRACE(key.toStdString());
+            EXPECT_EQ(things[0].value(key), value);
+        }
+        EXPECT_EQ(things[0].keys().size(), qsizetype(kinds.size()));
+        EXPECT_EQ(find(Query("Thing").whereKeyEqualTo("emptyText", "")).size(), 1);
+
+        const QList<Object> users = find(Query("InternalUser").whereKeyEqualTo("username", "5550001"));
+        ASSERT_EQ(users.size(), 1);
+        EXPECT_EQ(users[0].value("firstName"), Value("Ada"));
+
+        ASSERT_TRUE(backend::User::currentUser().has_value());
+        EXPECT_EQ(backend::User::currentUser()->username(), "5551234");
+        std::optional<Error> error;
+        EXPECT_TRUE(backend::User::logIn("5550001", "vkqmzrtw", error).has_value());
+        EXPECT_FALSE(backend::User::logIn("5550001", "vkqmzrtx", error).has_value());
+        EXPECT_TRUE(backend::User::logIn("5551234", "vkqmzrtw", error).has_value());
+        backend.restart();
+    }
+    EXPECT_FALSE(tables(path).contains("fields"));
+
+    // New objects come after the moved ones.
+    Object later("Meeting");
+    later.setValue("host", "5559999");
+    later.saveInBackground();
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    const QList<Object> all = find(Query("Meeting"));
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[3].value("host"), Value("5559999"));
+}
+
+TEST_F(StoreMigrationTest, AMoveThatFailsLeavesTheFileAsItWasAndReportsAnError)
+{
+    {
+        // A table in the way of the new layout.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "obstruct");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("CREATE TABLE scalars (anything)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("obstruct");
+    const QByteArray before = contents(path);
+    ASSERT_FALSE(before.isEmpty());
+
+    std::optional<Error> error;
+    EXPECT_TRUE(Query("Meeting").findObjects(error).isEmpty());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), Error::Code::StoreUnavailable);
+    EXPECT_TRUE(error->message().contains(path)) << error->message().toStdString();
+    EXPECT_TRUE(error->message().contains("already exists")) << error->message().toStdString();
+    EXPECT_FALSE(backend::User::currentUser().has_value());
+    Client::shutdown();
+    EXPECT_EQ(contents(path), before);
+    EXPECT_TRUE(tables(path).contains("fields"));
+    backend.restart();
+}
