@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+// Sends one HTTP request at a time, byte for byte as given, and blocks until the whole answer is in; no event
+// loop runs meanwhile. For tests of what a server does with requests that no well-behaved client would send.
+class RawHttpClient {
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    struct Response {
+        int status = 0;  // 0 when no answer came
+        QByteArray body;
+        QJsonObject json() const;
+        // The "code" of an {"error": {...}} answer, or 0.
+        int errorCode() const;
+    };
+
+    // The server's address, e.g. http://127.0.0.1:8330
+    explicit RawHttpClient(const QUrl& server);
+
+    Response send(const QByteArray& method, const QByteArray& path, const QByteArray& body = QByteArray(),
+                  const Headers& headers = Headers()) const;
+    // Writes the request and hangs up without reading the answer.
+    void sendAndHangUp(const QByteArray& method, const QByteArray& path, const QByteArray& body,
+                       const Headers& headers) const;
+
+private:
+    QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
+                       const Headers& headers) const;
+
+    QUrl m_server;
+};
