@@ -7,12 +7,12 @@ namespace {
 class AccountsTest : public ServerFixture {
 protected:
     RawHttpClient::Response credentials(const QByteArray& path, const QString& username,
-                                        const QString& password = "vkqmzrtw") const
+                                        const QString& password = TOVRA_ACCOUNT_PASSWORD)
     {
         return call("POST", path, QJsonObject{{"username", username}, {"password", password}});
     }
 
-    RawHttpClient::Response withToken(const QByteArray& method, const QByteArray& path, const QByteArray& authorization) const
+    RawHttpClient::Response withToken(const QByteArray& method, const QByteArray& path, const QByteArray& authorization)
     {
         return call(method, path, QByteArray(), {{"Authorization", authorization}});
     }
@@ -48,7 +48,7 @@ TEST_F(AccountsTest, SignUpLogInAndLogOutHandOutAndEndTokens)
     EXPECT_EQ(logIn.json().value("userId").toString(), userId);
     EXPECT_FALSE(logIn.body.contains("argon2"));
 
-    for (const auto& [name, password] : {std::pair<QString, QString>{username, "wrongpwd"}, {uniqueName("556"), "vkqmzrtw"}}) {
+    for (const auto& [name, password] : {std::pair<QString, QString>{username, "wrongpwd"}, {uniqueName("556"), TOVRA_ACCOUNT_PASSWORD}}) {
         const auto refused = credentials("/v1/login", name, password);
         EXPECT_EQ(refused.status, 401);
         EXPECT_EQ(refused.errorCode(), 203);
@@ -103,11 +103,11 @@ TEST_F(AccountsTest, CredentialsOfTheWrongShapeAreRefusedAndOddNamesAreKeptAsThe
         QByteArray body;
         int code;
     } cases[] = {
-        {"number as name", R"({"username": 5551234, "password": "vkqmzrtw"})", 111},
+        {"number as name", R"({"username": 5551234, "password": "pw"})", 111},
         {"no password", R"({"username": "5551234"})", 111},
-        {"empty name", R"({"username": "", "password": "vkqmzrtw"})", 200},
+        {"empty name", R"({"username": "", "password": "pw"})", 200},
         {"empty password", R"({"username": "5551234", "password": ""})", 201},
-        {"U+0000 in the name", R"({"username": "555\u00001234", "password": "vkqmzrtw"})", 111},
+        {"U+0000 in the name", R"({"username": "555\u00001234", "password": "pw"})", 111},
         {"not JSON", "username=5551234", 107},
     };
     for (const QByteArray& path : {QByteArray("/v1/users"), QByteArray("/v1/login")}) {

@@ -27,7 +27,7 @@ TEST_F(DatabaseRestartTest, RequestsGet503WhileTheDatabaseIsDownAndTheServerServ
     const RawHttpClient::Response down[] = {
         call("POST", "/v1/classes/" + className.toLatin1() + "/find", QByteArray("{}")),
         call("POST", "/v1/classes/" + className.toLatin1(), QJsonObject{{"values", QJsonObject{{"name", "lost"}}}}),
-        call("POST", "/v1/login", QJsonObject{{"username", "5551234"}, {"password", "vkqmzrtw"}}),
+        call("POST", "/v1/login", QJsonObject{{"username", "5551234"}, {"password", TOVRA_ACCOUNT_PASSWORD}}),
     };
     const int started = database("start");
     for (const auto& response : down) {

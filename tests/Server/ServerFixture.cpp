@@ -20,13 +20,13 @@ RawHttpClient::Headers ServerFixture::clientHeaders()
 }
 
 RawHttpClient::Response ServerFixture::call(const QByteArray& method, const QByteArray& path, const QByteArray& body,
-                                            const RawHttpClient::Headers& extraHeaders) const
+                                            const RawHttpClient::Headers& extraHeaders)
 {
     return http.send(method, path, body, clientHeaders() + extraHeaders);
 }
 
 RawHttpClient::Response ServerFixture::call(const QByteArray& method, const QByteArray& path,
-                                            const QJsonObject& body) const
+                                            const QJsonObject& body)
 {
     return call(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
@@ -36,21 +36,21 @@ QString ServerFixture::uniqueName(const QString& prefix)
     return prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
 }
 
-QString ServerFixture::create(const QString& className, const QJsonObject& values) const
+QString ServerFixture::create(const QString& className, const QJsonObject& values)
 {
     const auto response = call("POST", "/v1/classes/" + className.toLatin1(), QJsonObject{{"values", values}});
     EXPECT_EQ(response.status, 201) << response.body.toStdString();
     return response.json().value("objectId").toString();
 }
 
-QJsonArray ServerFixture::find(const QString& className, const QJsonObject& body) const
+QJsonArray ServerFixture::find(const QString& className, const QJsonObject& body)
 {
     const auto response = call("POST", "/v1/classes/" + className.toLatin1() + "/find", body);
     EXPECT_EQ(response.status, 200) << response.body.toStdString();
     return response.json().value("results").toArray();
 }
 
-QStringList ServerFixture::texts(const QString& className, const QJsonObject& body, const QString& key) const
+QStringList ServerFixture::texts(const QString& className, const QJsonObject& body, const QString& key)
 {
     QStringList result;
     for (const QJsonValue& object : find(className, body))

@@ -20,17 +20,17 @@ protected:
     static RawHttpClient::Headers clientHeaders();
     // A request with the build's headers (and any others given); the body is sent as it stands.
     RawHttpClient::Response call(const QByteArray& method, const QByteArray& path, const QByteArray& body = QByteArray(),
-                                 const RawHttpClient::Headers& extraHeaders = {}) const;
-    RawHttpClient::Response call(const QByteArray& method, const QByteArray& path, const QJsonObject& body) const;
+                                 const RawHttpClient::Headers& extraHeaders = {});
+    RawHttpClient::Response call(const QByteArray& method, const QByteArray& path, const QJsonObject& body);
 
     // A class or user name no other test uses.
     static QString uniqueName(const QString& prefix);
     // Creates an object with the values (wire form) and gives its identifier.
-    QString create(const QString& className, const QJsonObject& values) const;
+    QString create(const QString& className, const QJsonObject& values);
     // The results of a find with this body, in order.
-    QJsonArray find(const QString& className, const QJsonObject& body = {}) const;
+    QJsonArray find(const QString& className, const QJsonObject& body = {});
     // The value under key of each result of the find.
-    QStringList texts(const QString& className, const QJsonObject& body, const QString& key) const;
+    QStringList texts(const QString& className, const QJsonObject& body, const QString& key);
 
     RawHttpClient http;
 };

@@ -35,23 +35,32 @@ QByteArray RawHttpClient::request(const QByteArray& method, const QByteArray& pa
     return text + "\r\n" + body;
 }
 
+RawHttpClient::~RawHttpClient() = default;
+
+bool RawHttpClient::connected()
+{
+    if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
+        return true;
+    m_socket = std::make_unique<QTcpSocket>();
+    m_socket->connectToHost(m_server.host(), quint16(m_server.port()));
+    return m_socket->waitForConnected(timeLimitMilliseconds);
+}
+
 RawHttpClient::Response RawHttpClient::send(const QByteArray& method, const QByteArray& path, const QByteArray& body,
-                                            const Headers& headers) const
+                                            const Headers& headers)
 {
     QDeadlineTimer deadline(timeLimitMilliseconds);
-    QTcpSocket socket;
-    socket.connectToHost(m_server.host(), quint16(m_server.port()));
-    if (!socket.waitForConnected(timeLimitMilliseconds))
+    if (!connected())
         return {};
-    socket.write(request(method, path, body, headers));
+    m_socket->write(request(method, path, body, headers));
     QByteArray received;
     qsizetype headerEnd = -1;
     qsizetype length = -1;
     Response response;
     while (!deadline.hasExpired()) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
+        if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(int(deadline.remainingTime())))
             break;
-        received += socket.readAll();
+        received += m_socket->readAll();
         if (headerEnd < 0 && (headerEnd = received.indexOf("\r\n\r\n")) >= 0) {
             const QList<QByteArray> lines = received.left(headerEnd).split('\n');
             response.status = lines.value(0).split(' ').value(1).toInt();
@@ -65,6 +74,8 @@ RawHttpClient::Response RawHttpClient::send(const QByteArray& method, const QByt
             return response;
         }
     }
+    // A broken or late answer leaves the connection in an unknown state: the next request opens another.
+    m_socket.reset();
     return {};
 }
 
