@@ -49,8 +49,10 @@ ApiServer::ApiServer(QObject* parent)
     : QObject(parent)
 {
     // Each worker keeps its database connection, so workers stay for the life of the server.
-    m_workers.setExpiryTimeout(-1);
+    for (QThreadPool* pool : {&m_workers, &m_passwordWorkers})
+        pool->setExpiryTimeout(-1);
     m_workers.setMaxThreadCount(8);
+    m_passwordWorkers.setMaxThreadCount(4);
     m_http.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         answer(request, std::move(responder));
     });
@@ -58,6 +60,7 @@ ApiServer::ApiServer(QObject* parent)
 
 ApiServer::~ApiServer()
 {
+    m_passwordWorkers.waitForDone();
     m_workers.waitForDone();
 }
 
@@ -90,7 +93,9 @@ void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&&
     // The connection and its request go when the peer hangs up; the answer is then dropped.
     const QPointer<QTcpSocket> socket = responder.socket();
     auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
-    m_workers.start([this, apiRequest, socket, pending] {
+    const QString resource = apiRequest.path().value(1);
+    const bool hashesPassword = apiRequest.method() == "POST" && (resource == "users" || resource == "login");
+    (hashesPassword ? m_passwordWorkers : m_workers).start([this, apiRequest, socket, pending] {
         const ApiReply reply = ApiRoutes::handle(apiRequest);
         QMetaObject::invokeMethod(
             this,

@@ -30,6 +30,9 @@ private:
 
     QHttpServer m_http;
     QThreadPool m_workers;
+    // Sign-up and log-in hash passwords, slow and 64 MB each by design: they wait for workers of their own
+    // rather than hold up the other requests.
+    QThreadPool m_passwordWorkers;
 };
 
 }  // namespace server

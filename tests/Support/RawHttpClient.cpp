@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 namespace {
@@ -20,9 +22,25 @@ int RawHttpClient::Response::errorCode() const
     return json().value("error").toObject().value("code").toInt();
 }
 
-RawHttpClient::RawHttpClient(const QUrl& server)
+RawHttpClient::RawHttpClient(const QUrl& server, const QList<QSslCertificate>& trusted)
     : m_server(server)
+    , m_trusted(trusted)
 {
+}
+
+std::unique_ptr<QTcpSocket> RawHttpClient::connection() const
+{
+    if (m_server.scheme() != QLatin1String("https")) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(m_server.host(), quint16(m_server.port()));
+        return socket->waitForConnected(timeLimitMilliseconds) ? std::move(socket) : nullptr;
+    }
+    auto socket = std::make_unique<QSslSocket>();
+    QSslConfiguration configuration = socket->sslConfiguration();
+    configuration.setCaCertificates(m_trusted);
+    socket->setSslConfiguration(configuration);
+    socket->connectToHostEncrypted(m_server.host(), quint16(m_server.port()));
+    return socket->waitForEncrypted(timeLimitMilliseconds) ? std::move(socket) : nullptr;
 }
 
 QByteArray RawHttpClient::request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
@@ -41,9 +59,8 @@ bool RawHttpClient::connected()
 {
     if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
         return true;
-    m_socket = std::make_unique<QTcpSocket>();
-    m_socket->connectToHost(m_server.host(), quint16(m_server.port()));
-    return m_socket->waitForConnected(timeLimitMilliseconds);
+    m_socket = connection();
+    return m_socket != nullptr;
 }
 
 RawHttpClient::Response RawHttpClient::send(const QByteArray& method, const QByteArray& path, const QByteArray& body,
@@ -82,11 +99,10 @@ RawHttpClient::Response RawHttpClient::send(const QByteArray& method, const QByt
 void RawHttpClient::sendAndHangUp(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                                   const Headers& headers) const
 {
-    QTcpSocket socket;
-    socket.connectToHost(m_server.host(), quint16(m_server.port()));
-    if (!socket.waitForConnected(timeLimitMilliseconds))
+    const auto socket = connection();
+    if (!socket)
         return;
-    socket.write(request(method, path, body, headers));
-    socket.waitForBytesWritten(timeLimitMilliseconds);
-    socket.abort();
+    socket->write(request(method, path, body, headers));
+    socket->waitForBytesWritten(timeLimitMilliseconds);
+    socket->abort();
 }

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QSslCertificate>
 #include <QUrl>
 
 #include <memory>
@@ -25,8 +26,8 @@ public:
         int errorCode() const;
     };
 
-    // The server's address, e.g. http://127.0.0.1:8330
-    explicit RawHttpClient(const QUrl& server);
+    // The server's address, e.g. http://127.0.0.1:8330; for https, the certificates it trusts.
+    explicit RawHttpClient(const QUrl& server, const QList<QSslCertificate>& trusted = {});
     ~RawHttpClient();
     RawHttpClient(const RawHttpClient&) = delete;
     RawHttpClient& operator=(const RawHttpClient&) = delete;
@@ -43,6 +44,9 @@ private:
 
     bool connected();
 
+    std::unique_ptr<QTcpSocket> connection() const;
+
     QUrl m_server;
+    QList<QSslCertificate> m_trusted;
     std::unique_ptr<QTcpSocket> m_socket;
 };
