@@ -1,6 +1,8 @@
 #include "Server/ApiServer.h"
 
 #include "Server/ApiRoutes.h"
+#include "Server/RequestChecks.h"
+#include "Server/RequestSizeGuard.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -8,6 +10,8 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -77,13 +81,30 @@ std::optional<QString> ApiServer::useTls(const QString& certificatePath, const Q
         key = QSslKey(keyData, QSsl::Ec, QSsl::Pem);
     if (certificate.isNull() || key.isNull())
         return QStringLiteral("the certificate or the key is not a PEM file Qt can use");
-    m_http.sslSetup(certificate, key);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(key);
+    m_tls = tls;
     return std::nullopt;
 }
 
 quint16 ApiServer::listen(const QHostAddress& address, quint16 port)
 {
-    return m_http.listen(address, port);
+    std::unique_ptr<QTcpServer> tcp;
+    if (m_tls) {
+        auto ssl = std::make_unique<QSslServer>();
+        ssl->setSslConfiguration(*m_tls);
+        tcp = std::move(ssl);
+    } else {
+        tcp = std::make_unique<QTcpServer>();
+    }
+    if (!tcp->listen(address, port))
+        return 0;
+    // Room for the request line and headers beside the largest body.
+    new RequestSizeGuard(tcp.get(), RequestChecks::maximumBodySize + 64 * 1024);
+    const quint16 listening = tcp->serverPort();
+    m_http.bind(tcp.release());
+    return listening;
 }
 
 void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&& responder)

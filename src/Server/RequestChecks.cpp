@@ -40,11 +40,16 @@ std::optional<Error> RequestChecks::checkClient(const ApiRequest& request)
     return Error(Error::Code::InvalidClientKey, QStringLiteral("The client key is not valid for this application."));
 }
 
+Error RequestChecks::tooLarge()
+{
+    return Error(Error::Code::RequestTooLarge, QStringLiteral("The request body is over 1 MB."));
+}
+
 std::optional<QJsonObject> RequestChecks::bodyObject(const ApiRequest& request, std::optional<Error>& error)
 {
     const QByteArray body = request.body();
     if (body.size() > maximumBodySize) {
-        error = Error(Error::Code::RequestTooLarge, QStringLiteral("The request body is over 1 MB."));
+        error = tooLarge();
         return std::nullopt;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -43,11 +43,11 @@ std::unique_ptr<QTcpSocket> RawHttpClient::connection() const
     return socket->waitForEncrypted(timeLimitMilliseconds) ? std::move(socket) : nullptr;
 }
 
-QByteArray RawHttpClient::request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
-                                  const Headers& headers) const
+QByteArray RawHttpClient::request(const QByteArray& method, const QByteArray& path, qint64 declaredLength,
+                                  const QByteArray& body, const Headers& headers) const
 {
     QByteArray text = method + ' ' + path + " HTTP/1.1\r\nHost: " + m_server.authority().toLatin1() +
-                      "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+                      "\r\nContent-Length: " + QByteArray::number(declaredLength) + "\r\n";
     for (const auto& [name, value] : headers)
         text += name + ": " + value + "\r\n";
     return text + "\r\n" + body;
@@ -66,13 +66,20 @@ bool RawHttpClient::connected()
 RawHttpClient::Response RawHttpClient::send(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                                             const Headers& headers)
 {
+    return sendPart(method, path, body.size(), body, headers);
+}
+
+RawHttpClient::Response RawHttpClient::sendPart(const QByteArray& method, const QByteArray& path, qint64 declaredLength,
+                                                const QByteArray& part, const Headers& headers)
+{
     QDeadlineTimer deadline(timeLimitMilliseconds);
     if (!connected())
         return {};
-    m_socket->write(request(method, path, body, headers));
+    m_socket->write(request(method, path, declaredLength, part, headers));
     QByteArray received;
     qsizetype headerEnd = -1;
     qsizetype length = -1;
+    bool closing = false;
     Response response;
     while (!deadline.hasExpired()) {
         if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(int(deadline.remainingTime())))
@@ -82,12 +89,16 @@ RawHttpClient::Response RawHttpClient::send(const QByteArray& method, const QByt
             const QList<QByteArray> lines = received.left(headerEnd).split('\n');
             response.status = lines.value(0).split(' ').value(1).toInt();
             for (const QByteArray& line : lines) {
-                if (line.toLower().startsWith("content-length:"))
+                const QByteArray header = line.toLower();
+                if (header.startsWith("content-length:"))
                     length = line.mid(15).trimmed().toLongLong();
+                closing = closing || (header.startsWith("connection:") && header.contains("close"));
             }
         }
         if (headerEnd >= 0 && length >= 0 && received.size() >= headerEnd + 4 + length) {
             response.body = received.mid(headerEnd + 4, length);
+            if (closing)
+                m_socket.reset();
             return response;
         }
     }
@@ -102,7 +113,7 @@ void RawHttpClient::sendAndHangUp(const QByteArray& method, const QByteArray& pa
     const auto socket = connection();
     if (!socket)
         return;
-    socket->write(request(method, path, body, headers));
+    socket->write(request(method, path, body.size(), body, headers));
     socket->waitForBytesWritten(timeLimitMilliseconds);
     socket->abort();
 }

@@ -34,12 +34,15 @@ public:
 
     Response send(const QByteArray& method, const QByteArray& path, const QByteArray& body = QByteArray(),
                   const Headers& headers = Headers());
+    // Declares a body of declaredLength bytes but sends only the part given, then waits for an answer.
+    Response sendPart(const QByteArray& method, const QByteArray& path, qint64 declaredLength, const QByteArray& part,
+                      const Headers& headers);
     // Writes the request and hangs up without reading the answer.
     void sendAndHangUp(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                        const Headers& headers) const;
 
 private:
-    QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
+    QByteArray request(const QByteArray& method, const QByteArray& path, qint64 declaredLength, const QByteArray& body,
                        const Headers& headers) const;
 
     bool connected();
