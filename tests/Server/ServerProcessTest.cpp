@@ -82,6 +82,9 @@ TEST_F(ServerProcessTest, ServesHttpsWithTheCertificateItIsGivenAndWritesNoSecre
               200);
     EXPECT_EQ(RawHttpClient(QUrl("http://" + url.authority())).send("GET", "/v1/users/me", {}, clientHeaders()).status, 0)
         << "no plain HTTP on the HTTPS port";
+    EXPECT_EQ(http.sendPart("POST", "/v1/classes/Huge", 1024 * 1024 * 1024, QByteArray(2 * 1024 * 1024, ' '), clientHeaders()).status,
+              413)
+        << "a huge request is refused early over HTTPS too";
 
     const QByteArray written = stop();
     for (const QByteArray& secret : {QByteArray(TOVRA_CLIENT_KEY), QByteArray(TOVRA_APPLICATION_ID), token})
