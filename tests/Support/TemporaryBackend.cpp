@@ -7,8 +7,17 @@
 TemporaryBackend::TemporaryBackend(Engine engine)
     : m_engine(engine)
 {
-    if (m_engine == Engine::Remote)
+    if (m_engine == Engine::Remote) {
+        m_server = testServer();
         m_suffix = QStringLiteral("_%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+    }
+    start();
+}
+
+TemporaryBackend::TemporaryBackend(const QUrl& server)
+    : m_engine(Engine::Remote)
+    , m_server(server)
+{
     start();
 }
 
@@ -20,7 +29,7 @@ TemporaryBackend::~TemporaryBackend()
 
 void TemporaryBackend::start()
 {
-    backend::Client::setBackendAddress(m_engine == Engine::Remote ? testServer() : QUrl());
+    backend::Client::setBackendAddress(m_server);
     backend::Client::enableLocalDatastore();
     backend::Client::setApplicationId(QStringLiteral(TOVRA_APPLICATION_ID), QStringLiteral(TOVRA_CLIENT_KEY));
 }

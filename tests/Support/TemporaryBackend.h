@@ -12,6 +12,8 @@ public:
     enum class Engine { Embedded, Remote };
 
     explicit TemporaryBackend(Engine engine = Engine::Embedded);
+    // The remote engine on this server.
+    explicit TemporaryBackend(const QUrl& server);
     ~TemporaryBackend();
     TemporaryBackend(const TemporaryBackend&) = delete;
     TemporaryBackend& operator=(const TemporaryBackend&) = delete;
@@ -38,5 +40,6 @@ private:
 
     TemporaryDataFolder m_folder;
     Engine m_engine;
+    QUrl m_server;
     QString m_suffix;
 };

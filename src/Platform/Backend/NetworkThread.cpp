@@ -45,7 +45,8 @@ void start(QObject* context, const NetworkThread::Request& request, int timeoutM
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         response.answered = status.isValid();
         response.status = status.toInt();
-        response.body = reply->readAll();
+        if (reply->isOpen())
+            response.body = reply->readAll();
         response.failure = reply->errorString();
         reply->deleteLater();
         QMutexLocker lock(&call->mutex);
