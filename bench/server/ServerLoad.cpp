@@ -1,0 +1,236 @@
+// Load on a running tovra-server: clients that each sign up, then, until the time is up, make the finds the
+// application makes at log-in and a background save. Afterwards every acknowledged save must be found. With
+// --database, the database is stopped and started again halfway through; errors are allowed only meanwhile.
+
+#include "Support/RawHttpClient.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QMutex>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
+#include <QTextStream>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qint64 day = 86'400'000;
+
+struct Sample {
+    qint64 at;  // milliseconds since the start of the run
+    double milliseconds;
+    bool ok;
+};
+
+struct ClientResult {
+    QMap<QString, QList<Sample>> samples;
+    QStringList acknowledged;
+};
+
+struct Run {
+    QUrl url;
+    QString prefix;
+    int clients = 50;
+    qint64 durationMs = 60'000;
+    int maximumRounds = 20'000;
+    QElapsedTimer clock;
+};
+
+RawHttpClient::Headers clientHeaders()
+{
+    return {{"X-Tovra-Application-Id", TOVRA_APPLICATION_ID}, {"X-Tovra-Client-Key", TOVRA_CLIENT_KEY}};
+}
+
+QByteArray json(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject constraint(const char* key, const char* op, const QJsonValue& value)
+{
+    return {{"key", key}, {"op", op}, {"value", value}};
+}
+
+QString username(const Run& run, int client)
+{
+    return run.prefix + QString::number(client);
+}
+
+// One client's run: sign up, then log-in finds and a save, round after round until the time is up.
+ClientResult runClient(const Run& run, int index)
+{
+    const QString me = username(run, index);
+    RawHttpClient http(run.url);
+    ClientResult result;
+    auto timed = [&](const QString& operation, int expected, const QByteArray& path, const QByteArray& body) {
+        const qint64 at = run.clock.elapsed();
+        QElapsedTimer timer;
+        timer.start();
+        auto response = http.send("POST", path, body, clientHeaders());
+        result.samples[operation].append({at, double(timer.nsecsElapsed()) / 1e6, response.status == expected});
+        return response;
+    };
+    // What the application finds when a user logs in: meetings they attend, and their own sent and draft ones.
+    auto logInFinds = [&] {
+        const QJsonValue now = QJsonObject{{"date", double(QDateTime::currentMSecsSinceEpoch())}};
+        const QJsonArray queries[] = {
+            {constraint("attendees", "all", QJsonArray{me}), constraint("status", "eq", "Sent"),
+             constraint("startDate", "gte", now)},
+            {constraint("host", "eq", me), constraint("status", "eq", "Sent"), constraint("startDate", "gte", now)},
+            {constraint("host", "eq", me), constraint("status", "eq", "Unsent")},
+        };
+        const qint64 at = run.clock.elapsed();
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = true;
+        for (const QJsonArray& where : queries)
+            ok = timed("find", 200, "/v1/classes/Meeting/find", json({{"where", where}, {"order", "startDate"}})).status == 200 && ok;
+        result.samples["log-in finds"].append({at, double(timer.nsecsElapsed()) / 1e6, ok});
+    };
+    auto save = [&] {
+        auto* random = QRandomGenerator::global();
+        QJsonArray attendees;
+        for (int i = 0; i < 3; ++i)
+            attendees.append(username(run, int(random->bounded(run.clients))));
+        const QJsonObject values{
+            {"title", QStringLiteral("Load %1").arg(result.acknowledged.size())},
+            {"host", me},
+            {"status", random->bounded(4) == 0 ? "Unsent" : "Sent"},
+            {"startDate", QJsonObject{{"date", double(QDateTime::currentMSecsSinceEpoch() + random->bounded(30) * day)}}},
+            {"attendees", attendees},
+        };
+        const auto response = timed("save", 201, "/v1/classes/Meeting", json({{"values", values}}));
+        if (response.status == 201)
+            result.acknowledged.append(response.json().value("objectId").toString());
+    };
+
+    timed("sign up", 201, "/v1/users", json({{"username", me}, {"password", TOVRA_ACCOUNT_PASSWORD}}));
+    for (int round = 0; round < run.maximumRounds && run.clock.elapsed() < run.durationMs; ++round) {
+        logInFinds();
+        save();
+    }
+    return result;
+}
+
+double percentile(QList<double> values, double fraction)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min<qsizetype>(values.size() - 1, qsizetype(fraction * double(values.size())))];
+}
+
+// Stops and starts the database with the given program, halfway through; gives when it was down.
+std::pair<qint64, qint64> restartDatabase(const Run& run, const QString& control)
+{
+    QThread::msleep(ulong(run.durationMs / 2));
+    const qint64 stopped = run.clock.elapsed();
+    QProcess::execute(control, {"stop"});
+    QThread::msleep(1000);
+    QProcess::execute(control, {"start"});
+    return {stopped, run.clock.elapsed()};
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption url("url", "The server's address.", "url", qEnvironmentVariable("TOVRA_TEST_BACKEND_URL"));
+    const QCommandLineOption clients("clients", "Clients at once (default 50).", "count", "50");
+    const QCommandLineOption seconds("seconds", "Length of the run (default 60).", "seconds", "60");
+    const QCommandLineOption database("database", "A program that takes stop and start: restarts the database halfway.",
+                                      "program");
+    parser.addOptions({url, clients, seconds, database});
+    parser.process(application);
+
+    Run run;
+    run.url = QUrl(parser.value(url));
+    run.clients = std::clamp(parser.value(clients).toInt(), 1, 200);
+    run.durationMs = std::clamp(parser.value(seconds).toLongLong(), 1LL, 600LL) * 1000;
+    run.prefix = "load" + QString::number(QRandomGenerator::global()->generate(), 36) + "x";
+    QTextStream out(stdout);
+    if (!run.url.isValid() || run.url.host().isEmpty()) {
+        out << "ServerLoad: give the server's address with --url\n";
+        return 2;
+    }
+    out << "ServerLoad: " << run.clients << " clients for " << run.durationMs / 1000 << " s against " << run.url.toString()
+        << Qt::endl;
+
+    run.clock.start();
+    std::vector<ClientResult> results(size_t(run.clients));
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < run.clients; ++i) {
+        threads.emplace_back(QThread::create([&run, &results, i] { results[size_t(i)] = runClient(run, i); }));
+        threads.back()->start();
+    }
+    std::pair<qint64, qint64> down{-1, -1};
+    if (parser.isSet(database))
+        down = restartDatabase(run, parser.value(database));
+    for (auto& thread : threads)
+        thread->wait();
+
+    // Errors count against the run only outside the database's restart and the few seconds after it.
+    auto duringRestart = [&](const Sample& sample) {
+        return down.first >= 0 && sample.at >= down.first - 1000 && sample.at <= down.second + 5000;
+    };
+    QMap<QString, QList<Sample>> all;
+    qsizetype acknowledged = 0;
+    for (const ClientResult& result : results) {
+        for (auto it = result.samples.cbegin(); it != result.samples.cend(); ++it)
+            all[it.key()] += it.value();
+        acknowledged += result.acknowledged.size();
+    }
+    out << QStringLiteral("%1 %2 %3 %4 %5\n").arg("operation", -14).arg("count", 8).arg("errors", 8).arg("median ms", 10).arg("p99 ms", 10);
+    qsizetype unexpectedErrors = 0;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        QList<double> times;
+        qsizetype errors = 0;
+        for (const Sample& sample : it.value()) {
+            if (sample.ok)
+                times.append(sample.milliseconds);
+            else if (++errors; !duringRestart(sample))
+                ++unexpectedErrors;
+        }
+        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+                   .arg(it.key(), -14)
+                   .arg(it.value().size(), 8)
+                   .arg(errors, 8)
+                   .arg(percentile(times, 0.5), 10, 'f', 2)
+                   .arg(percentile(times, 0.99), 10, 'f', 2);
+    }
+    if (down.first >= 0)
+        out << "database down from " << down.first / 1000.0 << " s to " << down.second / 1000.0 << " s\n";
+
+    // Every acknowledged save is found afterwards, among its host's meetings.
+    RawHttpClient http(run.url);
+    qsizetype lost = 0;
+    bool checked = true;
+    for (int i = 0; i < run.clients; ++i) {
+        const QJsonObject body{{"where", QJsonArray{constraint("host", "eq", username(run, i))}}};
+        const auto response = http.send("POST", "/v1/classes/Meeting/find", json(body), clientHeaders());
+        checked = checked && response.status == 200;
+        QSet<QString> found;
+        for (const QJsonValue& object : response.json().value("results").toArray())
+            found.insert(object.toObject().value("objectId").toString());
+        for (const QString& id : results[size_t(i)].acknowledged)
+            lost += found.contains(id) ? 0 : 1;
+    }
+    out << "acknowledged saves " << acknowledged << ", lost " << lost << (checked ? "" : " (the check could not finish)")
+        << ", errors outside the restart " << unexpectedErrors << Qt::endl;
+    return lost == 0 && checked && unexpectedErrors == 0 ? 0 : 1;
+}

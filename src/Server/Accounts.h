@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/Backend/Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace server {
+
+using backend::Error;
+
+// Sign-up, log-in and sessions. Passwords are kept only as libsodium hashes, session tokens only as hashes.
+class Accounts {
+public:
+    Accounts() = delete;
+
+    struct Session {
+        QString userId;
+        QString username;
+        QByteArray token;  // empty for the current user: a token is handed out once, when it is made
+    };
+
+    static std::optional<Session> signUp(const QString& username, const QString& password, std::optional<Error>& error);
+    static std::optional<Session> logIn(const QString& username, const QString& password, std::optional<Error>& error);
+    static std::optional<Error> logOut(const QByteArray& tokenHash);
+    static std::optional<Session> currentUser(const QByteArray& tokenHash, std::optional<Error>& error);
+};
+
+}  // namespace server

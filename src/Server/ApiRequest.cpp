@@ -1,0 +1,38 @@
+#include "Server/ApiRequest.h"
+
+namespace server {
+
+ApiRequest::ApiRequest(const QByteArray& method, const QStringList& path,
+                       const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body)
+    : m_method(method)
+    , m_path(path)
+    , m_headers(headers)
+    , m_body(body)
+{
+}
+
+QByteArray ApiRequest::method() const
+{
+    return m_method;
+}
+
+QStringList ApiRequest::path() const
+{
+    return m_path;
+}
+
+QByteArray ApiRequest::body() const
+{
+    return m_body;
+}
+
+QByteArray ApiRequest::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : m_headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return QByteArray();
+}
+
+}  // namespace server

@@ -1,0 +1,113 @@
+#include "Server/RequestChecks.h"
+
+#include "Platform/Backend/Names.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <sodium.h>
+
+namespace server {
+
+using backend::Names;
+using backend::Value;
+
+namespace {
+
+QByteArray sha256(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+// Both compared every time, so that the time taken tells nothing about either.
+bool sameHash(const QByteArray& given, const QByteArray& expectedHex)
+{
+    const QByteArray expected = QByteArray::fromHex(expectedHex);
+    const QByteArray hash = sha256(given);
+    return expected.size() == hash.size() && sodium_memcmp(hash.constData(), expected.constData(), size_t(hash.size())) == 0;
+}
+
+}  // namespace
+
+std::optional<Error> RequestChecks::checkClient(const ApiRequest& request)
+{
+    const bool application = sameHash(request.header("X-Tovra-Application-Id"), TOVRA_APPLICATION_ID_SHA256);
+    const bool key = sameHash(request.header("X-Tovra-Client-Key"), TOVRA_CLIENT_KEY_SHA256);
+    if (application && key)
+        return std::nullopt;
+    return Error(Error::Code::InvalidClientKey, QStringLiteral("The client key is not valid for this application."));
+}
+
+std::optional<QJsonObject> RequestChecks::bodyObject(const ApiRequest& request, std::optional<Error>& error)
+{
+    const QByteArray body = request.body();
+    if (body.size() > maximumBodySize) {
+        error = Error(Error::Code::RequestTooLarge, QStringLiteral("The request body is over 1 MB."));
+        return std::nullopt;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(body);
+    Q_UNUSED(decoded);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (decoder.hasError() || parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        error = Error(Error::Code::InvalidJson, QStringLiteral("The request body is not a JSON object in UTF-8."));
+        return std::nullopt;
+    }
+    return document.object();
+}
+
+std::optional<QByteArray> RequestChecks::sessionTokenHash(const ApiRequest& request)
+{
+    static const QRegularExpression bearer(QRegularExpression::anchoredPattern(QStringLiteral("Bearer ([0-9a-f]{64})")));
+    const auto match = bearer.match(QString::fromLatin1(request.header("Authorization")));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return tokenHash(match.captured(1).toLatin1());
+}
+
+QByteArray RequestChecks::tokenHash(const QByteArray& token)
+{
+    return sha256(token);
+}
+
+bool RequestChecks::isObjectId(const QString& text)
+{
+    static const QRegularExpression id(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{10,32}")));
+    return id.match(text).hasMatch();
+}
+
+std::optional<Error> RequestChecks::checkValues(const QMap<QString, Value>& values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (auto invalid = Names::check(it.key(), Error::Code::InvalidKeyName))
+            return invalid;
+        if (auto invalid = checkValue(it.value()))
+            return invalid;
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> RequestChecks::checkValue(const Value& value)
+{
+    if (const auto text = value.toText())
+        return checkText(*text);
+    if (const auto list = value.toList()) {
+        for (const Value& element : *list) {
+            if (auto invalid = checkValue(element))
+                return invalid;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> RequestChecks::checkText(const QString& text)
+{
+    if (text.contains(QChar(0)) || !text.isValidUtf16())
+        return Error(Error::Code::InvalidValue, QStringLiteral("A text holds U+0000 or an unpaired surrogate."));
+    return std::nullopt;
+}
+
+}  // namespace server

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Support/RawHttpClient.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// Tests against the tovra-server that scripts/test starts (its address in TOVRA_TEST_BACKEND_URL). The store is
+// shared with other tests running at once, so every test works in classes and user names of its own.
+class ServerFixture : public ::testing::Test {
+protected:
+    ServerFixture();
+    void SetUp() override;
+
+    // The build's application identifier and client key, as every client sends them.
+    static RawHttpClient::Headers clientHeaders();
+    // A request with the build's headers (and any others given); the body is sent as it stands.
+    RawHttpClient::Response call(const QByteArray& method, const QByteArray& path, const QByteArray& body = QByteArray(),
+                                 const RawHttpClient::Headers& extraHeaders = {});
+    RawHttpClient::Response call(const QByteArray& method, const QByteArray& path, const QJsonObject& body);
+
+    // A class or user name no other test uses.
+    static QString uniqueName(const QString& prefix);
+    // Creates an object with the values (wire form) and gives its identifier.
+    QString create(const QString& className, const QJsonObject& values);
+    // The results of a find with this body, in order.
+    QJsonArray find(const QString& className, const QJsonObject& body = {});
+    // The value under key of each result of the find.
+    QStringList texts(const QString& className, const QJsonObject& body, const QString& key);
+
+    RawHttpClient http;
+};
