@@ -170,6 +170,8 @@ TEST(RemoteEngineTest, RequestsCarryTheKeysAndOnlyUserCallsTheSession)
     EXPECT_FALSE(eventsRan);  // the calls block without running the main thread's events
     User::logOut();
     EXPECT_FALSE(User::currentUser().has_value());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(eventsRan);
 
     const QList<QByteArray> requests = server.requests();
     ASSERT_EQ(requests.size(), 4);
