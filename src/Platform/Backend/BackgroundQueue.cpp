@@ -1,7 +1,5 @@
 #include "Platform/Backend/BackgroundQueue.h"
 
-#include "Platform/Backend/Store.h"
-
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -85,7 +83,7 @@ bool BackgroundQueue::waitUntilIdle(int timeoutMilliseconds)
     return true;
 }
 
-void BackgroundQueue::stop()
+void BackgroundQueue::stop(const std::function<void()>& last)
 {
     Worker& w = worker();
     QMutexLocker lock(&w.mutex);
@@ -94,8 +92,9 @@ void BackgroundQueue::stop()
     // Queued behind the work already started, so that all of it runs first.
     QMetaObject::invokeMethod(
         w.context.get(),
-        [] {
-            Store::closeThreadConnection();
+        [last] {
+            if (last)
+                last();
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);

@@ -16,9 +16,9 @@ public:
     static void run(Work work);
     // Runs the main thread's events until nothing is outstanding or the time is up.
     static bool waitUntilIdle(int timeoutMilliseconds);
-    // Lets the queued work finish, closes the worker's store connection and ends the thread. Deliveries not
-    // yet run are dropped.
-    static void stop();
+    // Lets the queued work finish, runs last on the worker and ends the thread. Deliveries not yet run are
+    // dropped.
+    static void stop(const std::function<void()>& last);
 };
 
 }  // namespace backend

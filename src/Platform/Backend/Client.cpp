@@ -1,6 +1,8 @@
 #include "Platform/Backend/Client.h"
 
 #include "Platform/Backend/BackgroundQueue.h"
+#include "Platform/Backend/EmbeddedEngine.h"
+#include "Platform/Backend/RemoteEngine.h"
 #include "Platform/Backend/Store.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,18 @@ namespace {
 
 std::atomic<bool> localDatastoreEnabled{false};
 
+struct Configuration {
+    QUrl backendAddress;
+    std::shared_ptr<Engine> engine = std::make_shared<EmbeddedEngine>();
+    bool remote = false;
+};
+
+Configuration& configuration()
+{
+    static Configuration instance;
+    return instance;
+}
+
 QByteArray digest(const QByteArray& context, const QString& secret, size_t length)
 {
     const QByteArray input = context + secret.toUtf8();
@@ -28,13 +42,29 @@ QByteArray digest(const QByteArray& context, const QString& secret, size_t lengt
 // Closes everything without running events; also what the end of the application object does.
 void closeStore()
 {
-    BackgroundQueue::stop();
-    Store::closeThreadConnection();
+    Configuration& current = configuration();
+    BackgroundQueue::stop([engine = current.engine] { engine->releaseThread(); });
+    current.engine->releaseThread();
+    current.engine = std::make_shared<EmbeddedEngine>();
+    current.remote = false;
     Store::reset();
     localDatastoreEnabled = false;
 }
 
 }  // namespace
+
+bool Client::setBackendAddress(const QUrl& address)
+{
+    if (!address.isEmpty() && !RemoteEngine::isUsableAddress(address))
+        return false;
+    configuration().backendAddress = address;
+    return true;
+}
+
+QUrl Client::backendAddress()
+{
+    return configuration().backendAddress;
+}
 
 void Client::enableLocalDatastore()
 {
@@ -53,8 +83,16 @@ void Client::setApplicationId(const QString& applicationId, const QString& clien
         return true;
     }();
     Q_UNUSED(closesWithApplication);
+    Configuration& current = configuration();
+    if (!current.backendAddress.isEmpty()) {
+        current.engine = std::make_shared<RemoteEngine>(current.backendAddress, applicationId, clientKey);
+        current.remote = true;
+        return;
+    }
     if (sodium_init() < 0)
         return;
+    current.engine = std::make_shared<EmbeddedEngine>();
+    current.remote = false;
     // The identifier only picks the file, by its hash; the key is kept as a hash to check against the store.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString name = QString::fromLatin1(digest("tovra-application:", applicationId, 16).toHex());
@@ -63,12 +101,17 @@ void Client::setApplicationId(const QString& applicationId, const QString& clien
 
 bool Client::isConfigured()
 {
-    return Store::isConfigured();
+    return configuration().remote || Store::isConfigured();
 }
 
 QString Client::databasePath()
 {
-    return Store::databasePath();
+    return configuration().remote ? QString() : Store::databasePath();
+}
+
+std::shared_ptr<Engine> Client::engine()
+{
+    return configuration().engine;
 }
 
 bool Client::waitUntilIdle(int timeoutMilliseconds)

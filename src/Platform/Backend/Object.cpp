@@ -1,8 +1,9 @@
 #include "Platform/Backend/Object.h"
 
 #include "Platform/Backend/BackgroundQueue.h"
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Error.h"
-#include "Platform/Backend/Store.h"
 #include "Platform/Backend/StoredObject.h"
 
 namespace backend {
@@ -12,8 +13,10 @@ struct Object::Data {
     QMap<QString, Value> values;
     // Known once a save has completed or the object came from the store.
     std::optional<QString> objectId;
-    // Reserved at the first save, so that saves and deletes started before it completes reach the same object.
-    QString storageId;
+    // The identifier as the worker knows it: the backend gives it when the first save runs, so that saves and
+    // deletes queued behind that save reach the same object. Only queued work touches it once work is queued.
+    std::shared_ptr<QString> storedId = std::make_shared<QString>();
+    bool saveStarted = false;
 };
 
 Object::Object(const QString& className)
@@ -33,7 +36,8 @@ Object Object::fromStored(const StoredObject& stored)
     data->className = stored.className;
     data->values = stored.values;
     data->objectId = stored.objectId;
-    data->storageId = stored.objectId;
+    *data->storedId = stored.objectId;
+    data->saveStarted = true;
     return Object(std::move(data));
 }
 
@@ -77,14 +81,15 @@ void Object::saveInBackground()
 
 void Object::saveInBackground(SaveCompletion completion)
 {
-    const bool existing = d->objectId.has_value();
-    if (d->storageId.isEmpty())
-        d->storageId = Store::newObjectId();
-    const StoredObject snapshot{d->className, d->storageId, d->values};
-    BackgroundQueue::run([data = d, snapshot, existing, completion = std::move(completion)]() mutable {
-        const std::optional<Error> error = Store::saveObject(snapshot, existing);
+    d->saveStarted = true;
+    BackgroundQueue::run([engine = Client::engine(), data = d, storedId = d->storedId, className = d->className,
+                          values = d->values, completion = std::move(completion)]() mutable {
+        StoredObject object{className, *storedId, values};
+        const std::optional<Error> error = engine->saveObject(object);
+        if (!error)
+            *storedId = object.objectId;
         return BackgroundQueue::Delivery(
-            [data = std::move(data), error, id = snapshot.objectId, completion = std::move(completion)] {
+            [data = std::move(data), error, id = object.objectId, completion = std::move(completion)] {
             if (!error)
                 data->objectId = id;
             if (completion)
@@ -95,10 +100,12 @@ void Object::saveInBackground(SaveCompletion completion)
 
 void Object::deleteInBackground()
 {
-    if (d->storageId.isEmpty())
+    if (!d->saveStarted)
         return;
-    BackgroundQueue::run([className = d->className, id = d->storageId] {
-        Store::deleteObject(className, id);
+    BackgroundQueue::run([engine = Client::engine(), className = d->className, storedId = d->storedId] {
+        // A first save that failed left nothing to delete.
+        if (!storedId->isEmpty())
+            engine->deleteObject(className, *storedId);
         return BackgroundQueue::Delivery();
     });
 }

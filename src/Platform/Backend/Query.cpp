@@ -1,8 +1,9 @@
 #include "Platform/Backend/Query.h"
 
 #include "Platform/Backend/BackgroundQueue.h"
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Error.h"
-#include "Platform/Backend/Store.h"
 
 namespace backend {
 
@@ -38,7 +39,7 @@ Query& Query::orderByAscending(const QString& key)
 QList<Object> Query::findObjects(std::optional<Error>& error) const
 {
     error.reset();
-    const QList<StoredObject> stored = Store::findObjects(m_className, m_constraints, m_orderKey, error);
+    const QList<StoredObject> stored = Client::engine()->findObjects(m_className, m_constraints, m_orderKey, error);
     QList<Object> objects;
     objects.reserve(stored.size());
     for (const StoredObject& object : stored)
@@ -48,9 +49,10 @@ QList<Object> Query::findObjects(std::optional<Error>& error) const
 
 void Query::getObjectInBackground(const QString& objectId, GetCompletion completion) const
 {
-    BackgroundQueue::run([className = m_className, objectId, completion = std::move(completion)]() mutable {
+    BackgroundQueue::run([engine = Client::engine(), className = m_className, objectId,
+                          completion = std::move(completion)]() mutable {
         std::optional<Error> error;
-        const std::optional<StoredObject> stored = Store::fetchObject(className, objectId, error);
+        const std::optional<StoredObject> stored = engine->fetchObject(className, objectId, error);
         return BackgroundQueue::Delivery([stored, error, completion = std::move(completion)] {
             if (!completion)
                 return;

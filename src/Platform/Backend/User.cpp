@@ -1,44 +1,10 @@
 #include "Platform/Backend/User.h"
 
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Error.h"
-#include "Platform/Backend/Store.h"
-
-#include <sodium.h>
 
 namespace backend {
-
-namespace {
-
-bool sodiumReady()
-{
-    return sodium_init() >= 0;
-}
-
-std::optional<QByteArray> hashPassword(const QString& password)
-{
-    QByteArray plain = password.toUtf8();
-    char hash[crypto_pwhash_STRBYTES];
-    const bool ok = crypto_pwhash_str(hash, plain.constData(), quint64(plain.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                      crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
-    sodium_memzero(plain.data(), size_t(plain.size()));
-    if (!ok)
-        return std::nullopt;
-    return QByteArray(hash);
-}
-
-bool passwordMatches(const QByteArray& storedHash, const QString& password)
-{
-    if (storedHash.size() >= crypto_pwhash_STRBYTES)
-        return false;
-    char hash[crypto_pwhash_STRBYTES] = {};
-    std::copy(storedHash.cbegin(), storedHash.cend(), hash);
-    QByteArray plain = password.toUtf8();
-    const bool matches = crypto_pwhash_str_verify(hash, plain.constData(), quint64(plain.size())) == 0;
-    sodium_memzero(plain.data(), size_t(plain.size()));
-    return matches;
-}
-
-}  // namespace
 
 User::User() = default;
 
@@ -70,17 +36,8 @@ bool User::signUp(std::optional<Error>& error)
         error = Error(Error::Code::PasswordMissing, QStringLiteral("Cannot sign up without a password."));
         return false;
     }
-    const auto hash = sodiumReady() ? hashPassword(password) : std::nullopt;
-    if (!hash) {
-        error = Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to protect the password."));
-        return false;
-    }
-    QString userId;
-    if ((error = Store::insertAccount(m_username, *hash, userId)))
-        return false;
-    if ((error = Store::setSession(userId)))
-        return false;
-    return true;
+    error = Client::engine()->signUp(m_username, password);
+    return !error;
 }
 
 std::optional<User> User::logIn(const QString& username, const QString& password, std::optional<Error>& error)
@@ -94,14 +51,7 @@ std::optional<User> User::logIn(const QString& username, const QString& password
         error = Error(Error::Code::PasswordMissing, QStringLiteral("Cannot log in without a password."));
         return std::nullopt;
     }
-    const auto account = Store::account(username, error);
-    if (error)
-        return std::nullopt;
-    if (!account || !sodiumReady() || !passwordMatches(account->passwordHash, password)) {
-        error = Error(Error::Code::InvalidCredentials, QStringLiteral("Invalid username/password."));
-        return std::nullopt;
-    }
-    if ((error = Store::setSession(account->userId)))
+    if ((error = Client::engine()->logIn(username, password)))
         return std::nullopt;
     User user;
     user.m_username = username;
@@ -110,12 +60,12 @@ std::optional<User> User::logIn(const QString& username, const QString& password
 
 void User::logOut()
 {
-    Store::clearSession();
+    Client::engine()->logOut();
 }
 
 std::optional<User> User::currentUser()
 {
-    const auto username = Store::sessionUsername();
+    const auto username = Client::engine()->currentUsername();
     if (!username)
         return std::nullopt;
     User user;

@@ -8,8 +8,9 @@ namespace backend {
 
 class Error;
 
-// A backend user account. Passwords are kept only as salted hashes; the signed-in user is a session kept in
-// the store, so it outlives a restart of the process until logOut().
+// A backend user account. Passwords are kept only as salted hashes. The signed-in user is a session: the
+// embedded store keeps it, so it outlives a restart of the process until logOut(); a server's session token is
+// held in memory only.
 class User {
 public:
     User();

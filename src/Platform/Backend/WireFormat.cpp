@@ -97,7 +97,9 @@ QJsonValue WireFormat::encode(const Value& value)
         return QJsonObject{{dateKey, double(value.toDate()->toMSecsSinceEpoch())}};
     case Value::Kind::List: {
         QJsonArray array;
-        for (const Value& element : *value.toList())
+        // Held by name: a loop over the temporary's contents would run on a list already gone.
+        const QList<Value> list = *value.toList();
+        for (const Value& element : list)
             array.append(encode(element));
         return array;
     }

@@ -4,6 +4,7 @@
 #include "Platform/Backend/Query.h"
 #include "Platform/Backend/User.h"
 
+#include "Support/BackendEngineTest.h"
 #include "Support/TemporaryBackend.h"
 
 #include <QDir>
@@ -28,16 +29,22 @@ std::optional<Error> saveAndWait(Object object)
     return result;
 }
 
-int countThings()
+int countThings(const QString& className = "Thing")
 {
     std::optional<Error> error;
-    const int count = int(Query("Thing").findObjects(error).size());
+    const int count = int(Query(className).findObjects(error).size());
     return error ? -1 : count;
 }
 
+class ClientTest : public BackendEngineTest {
+};
+
 }  // namespace
 
-TEST(ClientTest, ConfigurationPicksAFileInTheDataFolder)
+INSTANTIATE_TEST_SUITE_P(Engines, ClientTest, ::testing::ValuesIn(BackendEngineTest::engines()),
+                         BackendEngineTest::engineName);
+
+TEST(EmbeddedClientTest, ConfigurationPicksAFileInTheDataFolder)
 {
     TemporaryBackend backend;
     EXPECT_TRUE(Client::isLocalDatastoreEnabled());
@@ -53,9 +60,8 @@ TEST(ClientTest, ConfigurationPicksAFileInTheDataFolder)
     EXPECT_NE(Client::databasePath(), path);
 }
 
-TEST(ClientTest, WithoutConfigurationEveryOperationFails)
+TEST_P(ClientTest, WithoutConfigurationEveryOperationFails)
 {
-    TemporaryBackend backend;
     Client::shutdown();
     EXPECT_FALSE(Client::isConfigured());
     EXPECT_FALSE(Client::isLocalDatastoreEnabled());
@@ -67,33 +73,34 @@ TEST(ClientTest, WithoutConfigurationEveryOperationFails)
     backend.restart();
 }
 
-TEST(ClientTest, DataWrittenBeforeARestartIsFoundAfterIt)
+TEST_P(ClientTest, DataWrittenBeforeARestartIsFoundAfterIt)
 {
-    TemporaryBackend backend;
-    Object object("Thing");
+    Object object(name("Thing"));
     object.setValue("when", QDateTime::fromMSecsSinceEpoch(1234));
     object.saveInBackground();  // no completion: the restart still lets it finish
     backend.restart();
     std::optional<Error> error;
-    const QList<Object> found = Query("Thing").findObjects(error);
+    const QList<Object> found = Query(name("Thing")).findObjects(error);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].value("when"), Value(QDateTime::fromMSecsSinceEpoch(1234)));
 }
 
-TEST(ClientTest, AWrongClientKeyIsRefusedAndTheStoreIsKept)
+TEST_P(ClientTest, AWrongClientKeyIsRefusedAndTheStoreIsKept)
 {
-    TemporaryBackend backend;
-    ASSERT_FALSE(saveAndWait(Object("Thing")).has_value());
+    ASSERT_FALSE(saveAndWait(Object(name("Thing"))).has_value());
     Client::setApplicationId(TOVRA_APPLICATION_ID, "not the key");
     std::optional<Error> error;
-    EXPECT_TRUE(Query("Thing").findObjects(error).isEmpty());
+    EXPECT_TRUE(Query(name("Thing")).findObjects(error).isEmpty());
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), Error::Code::InvalidClientKey);
+    const auto saveError = saveAndWait(Object(name("Thing")));
+    ASSERT_TRUE(saveError.has_value());
+    EXPECT_EQ(saveError->code(), Error::Code::InvalidClientKey);
     backend.restart();
-    EXPECT_EQ(countThings(), 1);
+    EXPECT_EQ(countThings(name("Thing")), 1);
 }
 
-TEST(ClientTest, ACorruptFileGivesErrorsAndIsLeftAsItWas)
+TEST(EmbeddedClientTest, ACorruptFileGivesErrorsAndIsLeftAsItWas)
 {
     TemporaryBackend backend;
     const QString path = Client::databasePath();

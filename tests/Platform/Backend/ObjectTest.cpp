@@ -3,6 +3,7 @@
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
 
+#include "Support/BackendEngineTest.h"
 #include "Support/TemporaryBackend.h"
 
 #include <QCoreApplication>
@@ -52,14 +53,15 @@ Fetched fetch(const QString& className, const QString& id)
     return fetched;
 }
 
-class ObjectTest : public ::testing::Test {
-protected:
-    TemporaryBackend backend;
+class ObjectTest : public BackendEngineTest {
 };
 
 }  // namespace
 
-TEST_F(ObjectTest, EveryKindSurvivesTheRoundTrip)
+INSTANTIATE_TEST_SUITE_P(Engines, ObjectTest, ::testing::ValuesIn(BackendEngineTest::engines()),
+                         BackendEngineTest::engineName);
+
+TEST_P(ObjectTest, EveryKindSurvivesTheRoundTrip)
 {
     const QDateTime date = QDateTime::fromMSecsSinceEpoch(1'765'800'000'987);
     const std::vector<std::pair<QString, Value>> values = {
@@ -73,16 +75,16 @@ TEST_F(ObjectTest, EveryKindSurvivesTheRoundTrip)
         {"emptyList", Value(QList<Value>{})},
         {"nothing", Value()},
     };
-    Object object("Thing");
+    Object object(name("Thing"));
     for (const auto& [key, value] : values)
         object.setValue(key, value);
     ASSERT_TRUE(save(object).succeeded);
     ASSERT_TRUE(object.objectId().has_value());
 
-    const Fetched fetched = fetch("Thing", *object.objectId());
+    const Fetched fetched = fetch(name("Thing"), *object.objectId());
     ASSERT_TRUE(fetched.object.has_value());
     EXPECT_EQ(fetched.object->objectId(), object.objectId());
-    EXPECT_EQ(fetched.object->className(), "Thing");
+    EXPECT_EQ(fetched.object->className(), name("Thing"));
     for (const auto& [key, value] : values) {
         SCOPED_TRACE(key.toStdString());
         EXPECT_EQ(fetched.object->value(key), value);
@@ -93,9 +95,9 @@ TEST_F(ObjectTest, EveryKindSurvivesTheRoundTrip)
     EXPECT_FALSE(fetched.object->value("missing").has_value());
 }
 
-TEST_F(ObjectTest, IdentifierArrivesWithTheCompletionOnTheMainThread)
+TEST_P(ObjectTest, IdentifierArrivesWithTheCompletionOnTheMainThread)
 {
-    Object object("Thing");
+    Object object(name("Thing"));
     object.setValue("host", "123");
     Saved saved;
     object.saveInBackground([&](bool succeeded, const std::optional<Error>& error) {
@@ -111,12 +113,12 @@ TEST_F(ObjectTest, IdentifierArrivesWithTheCompletionOnTheMainThread)
     EXPECT_TRUE(saved.onMainThread);
 }
 
-TEST_F(ObjectTest, UnknownIdentifierGivesAnErrorOnTheMainThread)
+TEST_P(ObjectTest, UnknownIdentifierGivesAnErrorOnTheMainThread)
 {
-    Object other("Other");
+    Object other(name("Other"));
     ASSERT_TRUE(save(other).succeeded);
     for (const auto& [className, id] : std::vector<std::pair<QString, QString>>{
-             {"Thing", "noSuchId"}, {"Thing", *other.objectId()}, {"Bad Class", "x"}}) {
+             {name("Thing"), "noSuchId"}, {name("Thing"), *other.objectId()}, {"Bad Class", "x"}}) {
         SCOPED_TRACE(className.toStdString());
         const Fetched fetched = fetch(className, id);
         EXPECT_FALSE(fetched.object.has_value());
@@ -126,38 +128,38 @@ TEST_F(ObjectTest, UnknownIdentifierGivesAnErrorOnTheMainThread)
     }
 }
 
-TEST_F(ObjectTest, WorkRunsInTheOrderStarted)
+TEST_P(ObjectTest, WorkRunsInTheOrderStarted)
 {
     // A save, a second save before the first completed, a delete, a fetch: one object, then gone.
-    Object object("Thing");
+    Object object(name("Thing"));
     object.setValue("n", 1);
     object.saveInBackground();
     object.setValue("n", 2);
     object.saveInBackground();
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
     std::optional<Error> error;
-    QList<Object> found = Query("Thing").findObjects(error);
+    QList<Object> found = Query(name("Thing")).findObjects(error);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].value("n"), Value(2));
 
     QStringList events;
     object.deleteInBackground();
-    Query("Thing").getObjectInBackground(*object.objectId(), [&](const std::optional<Object>& fetched,
+    Query(name("Thing")).getObjectInBackground(*object.objectId(), [&](const std::optional<Object>& fetched,
                                                                  const std::optional<Error>&) {
         events << (fetched ? "found" : "gone");
     });
-    Object later("Thing");
+    Object later(name("Thing"));
     later.saveInBackground([&](bool, const std::optional<Error>&) { events << "saved"; });
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
     EXPECT_EQ(events, QStringList({"gone", "saved"}));
-    EXPECT_EQ(Query("Thing").findObjects(error).size(), 1);
+    EXPECT_EQ(Query(name("Thing")).findObjects(error).size(), 1);
 }
 
-TEST_F(ObjectTest, SavingAnObjectDeletedMeanwhileFailsAndBringsNothingBack)
+TEST_P(ObjectTest, SavingAnObjectDeletedMeanwhileFailsAndBringsNothingBack)
 {
-    Object object("Thing");
+    Object object(name("Thing"));
     ASSERT_TRUE(save(object).succeeded);
-    const Fetched copy = fetch("Thing", *object.objectId());
+    const Fetched copy = fetch(name("Thing"), *object.objectId());
     ASSERT_TRUE(copy.object.has_value());
     object.deleteInBackground();
     Object stale = *copy.object;
@@ -167,31 +169,31 @@ TEST_F(ObjectTest, SavingAnObjectDeletedMeanwhileFailsAndBringsNothingBack)
     ASSERT_TRUE(saved.error.has_value());
     EXPECT_EQ(saved.error->code(), Error::Code::ObjectNotFound);
     std::optional<Error> error;
-    EXPECT_TRUE(Query("Thing").findObjects(error).isEmpty());
+    EXPECT_TRUE(Query(name("Thing")).findObjects(error).isEmpty());
 }
 
-TEST_F(ObjectTest, SaveWritesTheKeysItHoldsAndKeepsOthers)
+TEST_P(ObjectTest, SaveWritesTheKeysItHoldsAndKeepsOthers)
 {
-    Object object("Thing");
+    Object object(name("Thing"));
     object.setValue("a", "first");
     ASSERT_TRUE(save(object).succeeded);
-    Object copy = *fetch("Thing", *object.objectId()).object;
+    Object copy = *fetch(name("Thing"), *object.objectId()).object;
     copy.setValue("b", "added");
     ASSERT_TRUE(save(copy).succeeded);
     object.setValue("a", "changed");
     object.setValue("c", Value());
     ASSERT_TRUE(save(object).succeeded);
-    const Object stored = *fetch("Thing", *object.objectId()).object;
+    const Object stored = *fetch(name("Thing"), *object.objectId()).object;
     EXPECT_EQ(stored.keys(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(stored.value("a"), Value("changed"));
     EXPECT_EQ(stored.value("c"), Value());
 }
 
-TEST_F(ObjectTest, NamesThatAreNotPlainIdentifiersAreRefused)
+TEST_P(ObjectTest, NamesThatAreNotPlainIdentifiersAreRefused)
 {
     for (const auto& [className, key] : std::vector<std::pair<QString, QString>>{
-             {"Thing", "bad key"}, {"Thing", "x'); DROP TABLE objects; --"}, {"", "a"}, {"1Thing", "a"},
-             {"Thing", "title\n"}, {"Thing\n", "a"}}) {
+             {name("Thing"), "bad key"}, {name("Thing"), "x'); DROP TABLE objects; --"}, {"", "a"}, {"1Thing", "a"},
+             {name("Thing"), "title\n"}, {"Thing\n", "a"}}) {
         SCOPED_TRACE(key.toStdString());
         Object object(className);
         object.setValue(key, "v");
@@ -200,22 +202,22 @@ TEST_F(ObjectTest, NamesThatAreNotPlainIdentifiersAreRefused)
         ASSERT_TRUE(saved.error.has_value());
         EXPECT_FALSE(object.objectId().has_value());
     }
-    Object fine("Thing");
+    Object fine(name("Thing"));
     EXPECT_TRUE(save(fine).succeeded);
 }
 
-TEST_F(ObjectTest, DeletingAnUnsavedObjectDoesNothing)
+TEST_P(ObjectTest, DeletingAnUnsavedObjectDoesNothing)
 {
-    Object kept("Thing");
+    Object kept(name("Thing"));
     ASSERT_TRUE(save(kept).succeeded);
-    Object never("Thing");
+    Object never(name("Thing"));
     never.deleteInBackground();
     EXPECT_TRUE(TemporaryBackend::waitForBackgroundWork());
     std::optional<Error> error;
-    EXPECT_EQ(Query("Thing").findObjects(error).size(), 1);
+    EXPECT_EQ(Query(name("Thing")).findObjects(error).size(), 1);
 }
 
-TEST_F(ObjectTest, TextsComeBackExactlyAndLoneSurrogatesAsReplacementCharacters)
+TEST_P(ObjectTest, TextsComeBackExactlyAndLoneSurrogatesAsReplacementCharacters)
 {
     const QChar mark(0xFEFF), replacement(0xFFFD), high(0xD83D), low(0xDE00);
     struct Case {
@@ -237,7 +239,7 @@ TEST_F(ObjectTest, TextsComeBackExactlyAndLoneSurrogatesAsReplacementCharacters)
     };
     std::vector<Object> objects;
     for (const Case& c : cases) {
-        Object object("Thing");
+        Object object(name("Thing"));
         object.setValue("text", c.stored);
         object.setValue("texts", QStringList{c.stored, c.stored + "."});
         object.saveInBackground();
@@ -247,16 +249,16 @@ TEST_F(ObjectTest, TextsComeBackExactlyAndLoneSurrogatesAsReplacementCharacters)
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        const Fetched fetched = fetch("Thing", objects[i].objectId().value_or(""));
+        const Fetched fetched = fetch(name("Thing"), objects[i].objectId().value_or(""));
         ASSERT_TRUE(fetched.object.has_value());
         EXPECT_EQ(fetched.object->value("text")->toText(), c.expected);
         EXPECT_EQ(fetched.object->value("texts")->toStringList(), QStringList({c.expected, c.expected + "."}));
         for (const QString& text : {c.stored, c.expected}) {
             std::optional<Error> error;
-            const QList<Object> equal = Query("Thing").whereKeyEqualTo("text", text).findObjects(error);
+            const QList<Object> equal = Query(name("Thing")).whereKeyEqualTo("text", text).findObjects(error);
             ASSERT_EQ(equal.size(), 1);
             EXPECT_EQ(equal[0].objectId(), objects[i].objectId());
-            EXPECT_EQ(Query("Thing").whereKeyContainsAll("texts", {Value(text)}).findObjects(error).size(), 1);
+            EXPECT_EQ(Query(name("Thing")).whereKeyContainsAll("texts", {Value(text)}).findObjects(error).size(), 1);
         }
     }
 }

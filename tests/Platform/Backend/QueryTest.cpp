@@ -4,6 +4,7 @@
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
 
+#include "Support/BackendEngineTest.h"
 #include "Support/TemporaryBackend.h"
 
 #include <QHash>
@@ -19,36 +20,48 @@ using backend::Value;
 
 namespace {
 
-class QueryTest : public ::testing::Test {
+// Starts saving an object called name that holds the values; the order of adding is the order of creation.
+void add(const QString& className, const QString& name, const std::vector<std::pair<QString, Value>>& values)
+{
+    Object object(className);
+    object.setValue("name", name);
+    for (const auto& [key, value] : values)
+        object.setValue(key, value);
+    object.saveInBackground();
+}
+
+QStringList names(const Query& query)
+{
+    std::optional<Error> error;
+    const QList<Object> objects = query.findObjects(error);
+    EXPECT_FALSE(error.has_value()) << (error ? error->debugText().toStdString() : "");
+    QStringList result;
+    for (const Object& object : objects)
+        result << object.value("name")->toText().value_or("?");
+    return result;
+}
+
+const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000);
+
+class QueryTest : public BackendEngineTest {
 protected:
-    // Starts saving an object called name that holds the values; the order of adding is the order of creation.
     void add(const QString& name, const std::vector<std::pair<QString, Value>>& values, const QString& className = "Meeting")
     {
-        Object object(className);
-        object.setValue("name", name);
-        for (const auto& [key, value] : values)
-            object.setValue(key, value);
-        object.saveInBackground();
+        ::add(this->name(className), name, values);
     }
+};
 
-    static QStringList names(const Query& query)
-    {
-        std::optional<Error> error;
-        const QList<Object> objects = query.findObjects(error);
-        EXPECT_FALSE(error.has_value()) << (error ? error->debugText().toStdString() : "");
-        QStringList result;
-        for (const Object& object : objects)
-            result << object.value("name")->toText().value_or("?");
-        return result;
-    }
-
+class EmbeddedQueryTest : public ::testing::Test {
+protected:
     TemporaryBackend backend;
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000);
 };
 
 }  // namespace
 
-TEST_F(QueryTest, ConstraintsSelectInTheStore)
+INSTANTIATE_TEST_SUITE_P(Engines, QueryTest, ::testing::ValuesIn(BackendEngineTest::engines()),
+                         BackendEngineTest::engineName);
+
+TEST_P(QueryTest, ConstraintsSelectInTheStore)
 {
     add("a", {{"status", "Sent"}, {"host", "1"}, {"startDate", now}, {"attendees", QStringList{"1", "2"}}});
     add("b", {{"status", "Sent"}, {"host", "2"}, {"startDate", now.addMSecs(-1)}, {"attendees", QStringList{"2"}}});
@@ -64,23 +77,23 @@ TEST_F(QueryTest, ConstraintsSelectInTheStore)
         QStringList expected;
     };
     std::vector<Case> cases = {
-        {"equal text is exact", Query("Meeting").whereKeyEqualTo("status", "Sent"), {"a", "b"}},
-        {"equal null matches null and missing", Query("Meeting").whereKeyEqualTo("status", Value()), {"e"}},
-        {"equal number", Query("Meeting").whereKeyEqualTo("host", 1), {}},
-        {"greater or equal includes the boundary", Query("Meeting").whereKeyGreaterThanOrEqualTo("startDate", now),
+        {"equal text is exact", Query(name("Meeting")).whereKeyEqualTo("status", "Sent"), {"a", "b"}},
+        {"equal null matches null and missing", Query(name("Meeting")).whereKeyEqualTo("status", Value()), {"e"}},
+        {"equal number", Query(name("Meeting")).whereKeyEqualTo("host", 1), {}},
+        {"greater or equal includes the boundary", Query(name("Meeting")).whereKeyGreaterThanOrEqualTo("startDate", now),
          {"a", "c"}},
-        {"a date as text is not a date", Query("Meeting").whereKeyGreaterThanOrEqualTo("startDate", now.addYears(-50)),
+        {"a date as text is not a date", Query(name("Meeting")).whereKeyGreaterThanOrEqualTo("startDate", now.addYears(-50)),
          {"a", "b", "c"}},
-        {"contains all of one", Query("Meeting").whereKeyContainsAll("attendees", {Value("2")}), {"a", "b", "d"}},
-        {"contains all of two", Query("Meeting").whereKeyContainsAll("attendees", {Value("1"), Value("2")}), {"a"}},
-        {"contains keeps kinds apart", Query("Meeting").whereKeyContainsAll("attendees", {Value(1)}), {"d"}},
-        {"contains needs a list", Query("Meeting").whereKeyContainsAll("attendees", {Value("1")}), {"a", "c"}},
-        {"combined", Query("Meeting")
+        {"contains all of one", Query(name("Meeting")).whereKeyContainsAll("attendees", {Value("2")}), {"a", "b", "d"}},
+        {"contains all of two", Query(name("Meeting")).whereKeyContainsAll("attendees", {Value("1"), Value("2")}), {"a"}},
+        {"contains keeps kinds apart", Query(name("Meeting")).whereKeyContainsAll("attendees", {Value(1)}), {"d"}},
+        {"contains needs a list", Query(name("Meeting")).whereKeyContainsAll("attendees", {Value("1")}), {"a", "c"}},
+        {"combined", Query(name("Meeting"))
                          .whereKeyContainsAll("attendees", {Value("1")})
                          .whereKeyEqualTo("status", "Sent")
                          .whereKeyGreaterThanOrEqualTo("startDate", now),
          {"a"}},
-        {"other class", Query("Other"), {"f"}},
+        {"other class", Query(name("Other")), {"f"}},
         {"unknown class", Query("Nobody"), {}},
     };
     for (const Case& c : cases) {
@@ -89,7 +102,7 @@ TEST_F(QueryTest, ConstraintsSelectInTheStore)
     }
 }
 
-TEST_F(QueryTest, AscendingOrderIsChronologicalWithMissingFirstAndTiesInCreationOrder)
+TEST_P(QueryTest, AscendingOrderIsChronologicalWithMissingFirstAndTiesInCreationOrder)
 {
     add("late", {{"startDate", now.addYears(30)}});
     add("none", {});
@@ -99,30 +112,30 @@ TEST_F(QueryTest, AscendingOrderIsChronologicalWithMissingFirstAndTiesInCreation
     add("tie2", {{"startDate", now}});
     add("justAfter", {{"startDate", now.addMSecs(1)}});
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
-    EXPECT_EQ(names(Query("Meeting").orderByAscending("startDate")),
+    EXPECT_EQ(names(Query(name("Meeting")).orderByAscending("startDate")),
               QStringList({"none", "null", "early", "tie1", "tie2", "justAfter", "late"}));
-    EXPECT_EQ(names(Query("Meeting").orderByAscending("name")),
+    EXPECT_EQ(names(Query(name("Meeting")).orderByAscending("name")),
               QStringList({"early", "justAfter", "late", "none", "null", "tie1", "tie2"}));
 }
 
-TEST_F(QueryTest, BadNamesGiveAnErrorAndNoObjects)
+TEST_P(QueryTest, BadNamesGiveAnErrorAndNoObjects)
 {
     add("a", {});
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
-    for (Query query : {Query("Bad Class"), Query("Meeting").whereKeyEqualTo("a b", "x"),
-                        Query("Meeting").orderByAscending("name; DROP TABLE objects"),
-                        Query("Meeting").whereKeyEqualTo("status\n", "x"), Query("Meeting\n")}) {
+    for (Query query : {Query("Bad Class"), Query(name("Meeting")).whereKeyEqualTo("a b", "x"),
+                        Query(name("Meeting")).orderByAscending("name; DROP TABLE objects"),
+                        Query(name("Meeting")).whereKeyEqualTo("status\n", "x"), Query("Meeting\n")}) {
         std::optional<Error> error;
         EXPECT_TRUE(query.findObjects(error).isEmpty());
         EXPECT_TRUE(error.has_value());
     }
-    EXPECT_EQ(names(Query("Meeting")), QStringList({"a"}));
+    EXPECT_EQ(names(Query(name("Meeting"))), QStringList({"a"}));
 }
 
-TEST_F(QueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadable)
+TEST_F(EmbeddedQueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadable)
 {
-    add("a", {{"attendees", QStringList{"1"}}, {"title", "kept"}});
-    add("b", {{"attendees", QStringList{"1"}}});
+    add("Meeting", "a", {{"attendees", QStringList{"1"}}, {"title", "kept"}});
+    add("Meeting", "b", {{"attendees", QStringList{"1"}}});
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damage");
@@ -189,7 +202,7 @@ TEST_F(QueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadable)
     EXPECT_FALSE(damaged.containsKey("startDate"));
 }
 
-TEST_F(QueryTest, ContainsAllMatchesWholeElementsOnly)
+TEST_P(QueryTest, ContainsAllMatchesWholeElementsOnly)
 {
     add("a", {{"attendees", QStringList{"1234"}}});
     add("b", {{"attendees", QStringList{"12", "34"}}});
@@ -209,11 +222,11 @@ TEST_F(QueryTest, ContainsAllMatchesWholeElementsOnly)
     };
     for (const auto& [elements, expected] : cases) {
         SCOPED_TRACE(testing::PrintToString(expected));
-        EXPECT_EQ(names(Query("Meeting").whereKeyContainsAll("attendees", elements)), expected);
+        EXPECT_EQ(names(Query(name("Meeting")).whereKeyContainsAll("attendees", elements)), expected);
     }
 }
 
-TEST_F(QueryTest, EqualToAnEmptyTextFindsTheEmptyTextOnly)
+TEST_P(QueryTest, EqualToAnEmptyTextFindsTheEmptyTextOnly)
 {
     add("empty", {{"title", ""}});
     add("null", {{"title", Value()}});
@@ -221,17 +234,17 @@ TEST_F(QueryTest, EqualToAnEmptyTextFindsTheEmptyTextOnly)
     add("space", {{"title", " "}});
     add("list", {{"title", QStringList{""}}});
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
-    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", "")), QStringList({"empty"}));
-    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", QString())), QStringList({"empty"}));
-    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", Value())), QStringList({"null", "missing"}));
-    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("title", QStringList{""})), QStringList({"list"}));
+    EXPECT_EQ(names(Query(name("Meeting")).whereKeyEqualTo("title", "")), QStringList({"empty"}));
+    EXPECT_EQ(names(Query(name("Meeting")).whereKeyEqualTo("title", QString())), QStringList({"empty"}));
+    EXPECT_EQ(names(Query(name("Meeting")).whereKeyEqualTo("title", Value())), QStringList({"null", "missing"}));
+    EXPECT_EQ(names(Query(name("Meeting")).whereKeyEqualTo("title", QStringList{""})), QStringList({"list"}));
 }
 
-TEST_F(QueryTest, EqualKeysStayInCreationOrderThroughLaterSaves)
+TEST_P(QueryTest, EqualKeysStayInCreationOrderThroughLaterSaves)
 {
     std::vector<Object> objects;
     for (const char* name : {"first", "second", "third", "fourth"}) {
-        Object object("Meeting");
+        Object object(name("Meeting"));
         object.setValue("name", name);
         object.setValue("startDate", now);
         object.setValue("status", "Sent");
@@ -246,8 +259,8 @@ TEST_F(QueryTest, EqualKeysStayInCreationOrderThroughLaterSaves)
     objects[2].saveInBackground();
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
     const QStringList expected{"earlier", "first", "second", "third", "fourth"};
-    EXPECT_EQ(names(Query("Meeting").orderByAscending("startDate")), expected);
-    EXPECT_EQ(names(Query("Meeting").whereKeyEqualTo("status", "Sent").orderByAscending("startDate")), expected);
-    EXPECT_EQ(names(Query("Meeting").orderByAscending("status")),
+    EXPECT_EQ(names(Query(name("Meeting")).orderByAscending("startDate")), expected);
+    EXPECT_EQ(names(Query(name("Meeting")).whereKeyEqualTo("status", "Sent").orderByAscending("startDate")), expected);
+    EXPECT_EQ(names(Query(name("Meeting")).orderByAscending("status")),
               QStringList({"first", "second", "third", "fourth", "earlier"}));
 }

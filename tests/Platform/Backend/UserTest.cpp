@@ -2,6 +2,7 @@
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/User.h"
 
+#include "Support/BackendEngineTest.h"
 #include "Support/TemporaryBackend.h"
 
 #include <QDirIterator>
@@ -15,44 +16,50 @@ using backend::User;
 
 namespace {
 
-class UserTest : public ::testing::Test {
-protected:
-    static bool signUp(const QString& username, const QString& password, std::optional<Error>& error)
-    {
-        User user;
-        user.setUsername(username);
-        user.setPassword(password);
-        return user.signUp(error);
-    }
+bool signUp(const QString& username, const QString& password, std::optional<Error>& error)
+{
+    User user;
+    user.setUsername(username);
+    user.setPassword(password);
+    return user.signUp(error);
+}
 
+class UserTest : public BackendEngineTest {
+};
+
+class EmbeddedUserTest : public ::testing::Test {
+protected:
     TemporaryBackend backend;
 };
 
 }  // namespace
 
-TEST_F(UserTest, SignUpLogInLogOutAndTheCurrentUser)
+INSTANTIATE_TEST_SUITE_P(Engines, UserTest, ::testing::ValuesIn(BackendEngineTest::engines()),
+                         BackendEngineTest::engineName);
+
+TEST_P(UserTest, SignUpLogInLogOutAndTheCurrentUser)
 {
     std::optional<Error> error;
     EXPECT_FALSE(User::currentUser().has_value());
-    ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));
+    ASSERT_TRUE(signUp(name("5551234"), "vkqmzrtw", error));
     EXPECT_FALSE(error.has_value());
     ASSERT_TRUE(User::currentUser().has_value());
-    EXPECT_EQ(User::currentUser()->username(), "5551234");
+    EXPECT_EQ(User::currentUser()->username(), name("5551234"));
 
     User::logOut();
     EXPECT_FALSE(User::currentUser().has_value());
 
-    const auto user = User::logIn("5551234", "vkqmzrtw", error);
+    const auto user = User::logIn(name("5551234"), "vkqmzrtw", error);
     ASSERT_TRUE(user.has_value());
     EXPECT_FALSE(error.has_value());
-    EXPECT_EQ(user->username(), "5551234");
-    EXPECT_EQ(User::currentUser()->username(), "5551234");
+    EXPECT_EQ(user->username(), name("5551234"));
+    EXPECT_EQ(User::currentUser()->username(), name("5551234"));
 }
 
-TEST_F(UserTest, RefusalsGiveNoUserAndAnError)
+TEST_P(UserTest, RefusalsGiveNoUserAndAnError)
 {
     std::optional<Error> error;
-    ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));
+    ASSERT_TRUE(signUp(name("5551234"), "vkqmzrtw", error));
     User::logOut();
 
     struct Case {
@@ -61,11 +68,11 @@ TEST_F(UserTest, RefusalsGiveNoUserAndAnError)
         Error::Code code;
     };
     const std::vector<Case> logIns = {
-        {"wrong password", "5551234", "vkqmzrtx", Error::Code::InvalidCredentials},
-        {"unknown user", "5550000", "vkqmzrtw", Error::Code::InvalidCredentials},
-        {"names are exact", " 5551234", "vkqmzrtw", Error::Code::InvalidCredentials},
+        {"wrong password", name("5551234"), "vkqmzrtx", Error::Code::InvalidCredentials},
+        {"unknown user", name("5550000"), "vkqmzrtw", Error::Code::InvalidCredentials},
+        {"names are exact", " " + name("5551234"), "vkqmzrtw", Error::Code::InvalidCredentials},
         {"no user name", "", "vkqmzrtw", Error::Code::UsernameMissing},
-        {"no password", "5551234", "", Error::Code::PasswordMissing},
+        {"no password", name("5551234"), "", Error::Code::PasswordMissing},
     };
     for (const Case& c : logIns) {
         SCOPED_TRACE(c.name);
@@ -76,9 +83,9 @@ TEST_F(UserTest, RefusalsGiveNoUserAndAnError)
     }
 
     const std::vector<Case> signUps = {
-        {"taken name", "5551234", "other", Error::Code::UsernameTaken},
+        {"taken name", name("5551234"), "other", Error::Code::UsernameTaken},
         {"no user name", "", "vkqmzrtw", Error::Code::UsernameMissing},
-        {"no password", "5559999", "", Error::Code::PasswordMissing},
+        {"no password", name("5559999"), "", Error::Code::PasswordMissing},
     };
     for (const Case& c : signUps) {
         SCOPED_TRACE(c.name);
@@ -87,24 +94,28 @@ TEST_F(UserTest, RefusalsGiveNoUserAndAnError)
         EXPECT_EQ(error->code(), c.code);
     }
     // The taken name still logs in with its own password only.
-    EXPECT_FALSE(User::logIn("5551234", "other", error).has_value());
-    EXPECT_TRUE(User::logIn("5551234", "vkqmzrtw", error).has_value());
+    EXPECT_FALSE(User::logIn(name("5551234"), "other", error).has_value());
+    EXPECT_TRUE(User::logIn(name("5551234"), "vkqmzrtw", error).has_value());
 }
 
-TEST_F(UserTest, TheSessionOutlivesARestartUntilLogOut)
+TEST_P(UserTest, TheSessionLastsUntilLogOutAndAServerTokenOnlyAsLongAsTheProcess)
 {
     std::optional<Error> error;
-    ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));
+    ASSERT_TRUE(signUp(name("5551234"), "vkqmzrtw", error));
     backend.restart();
+    if (GetParam() == TemporaryBackend::Engine::Remote) {
+        EXPECT_FALSE(User::currentUser().has_value());
+        ASSERT_TRUE(User::logIn(name("5551234"), "vkqmzrtw", error).has_value());
+    }
     ASSERT_TRUE(User::currentUser().has_value());
-    EXPECT_EQ(User::currentUser()->username(), "5551234");
+    EXPECT_EQ(User::currentUser()->username(), name("5551234"));
     User::logOut();
     backend.restart();
     EXPECT_FALSE(User::currentUser().has_value());
-    EXPECT_TRUE(User::logIn("5551234", "vkqmzrtw", error).has_value());
+    EXPECT_TRUE(User::logIn(name("5551234"), "vkqmzrtw", error).has_value());
 }
 
-TEST_F(UserTest, NoSecretIsWrittenInTheClear)
+TEST_F(EmbeddedUserTest, NoSecretIsWrittenInTheClear)
 {
     std::optional<Error> error;
     ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));

@@ -1,0 +1,108 @@
+#include "Platform/Backend/EmbeddedEngine.h"
+
+#include "Platform/Backend/Store.h"
+
+#include <sodium.h>
+
+namespace backend {
+
+namespace {
+
+bool sodiumReady()
+{
+    return sodium_init() >= 0;
+}
+
+std::optional<QByteArray> hashPassword(const QString& password)
+{
+    QByteArray plain = password.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    const bool ok = crypto_pwhash_str(hash, plain.constData(), quint64(plain.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                      crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
+    sodium_memzero(plain.data(), size_t(plain.size()));
+    if (!ok)
+        return std::nullopt;
+    return QByteArray(hash);
+}
+
+bool passwordMatches(const QByteArray& storedHash, const QString& password)
+{
+    if (storedHash.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    char hash[crypto_pwhash_STRBYTES] = {};
+    std::copy(storedHash.cbegin(), storedHash.cend(), hash);
+    QByteArray plain = password.toUtf8();
+    const bool matches = crypto_pwhash_str_verify(hash, plain.constData(), quint64(plain.size())) == 0;
+    sodium_memzero(plain.data(), size_t(plain.size()));
+    return matches;
+}
+
+}  // namespace
+
+std::optional<Error> EmbeddedEngine::saveObject(StoredObject& object)
+{
+    const bool existing = !object.objectId.isEmpty();
+    StoredObject written = object;
+    if (!existing)
+        written.objectId = Store::newObjectId();
+    if (auto error = Store::saveObject(written, existing))
+        return error;
+    object.objectId = written.objectId;
+    return std::nullopt;
+}
+
+std::optional<Error> EmbeddedEngine::deleteObject(const QString& className, const QString& objectId)
+{
+    return Store::deleteObject(className, objectId);
+}
+
+std::optional<StoredObject> EmbeddedEngine::fetchObject(const QString& className, const QString& objectId,
+                                                        std::optional<Error>& error)
+{
+    return Store::fetchObject(className, objectId, error);
+}
+
+QList<StoredObject> EmbeddedEngine::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                                                const std::optional<QString>& orderKey, std::optional<Error>& error)
+{
+    return Store::findObjects(className, constraints, orderKey, error);
+}
+
+std::optional<Error> EmbeddedEngine::signUp(const QString& username, const QString& password)
+{
+    const auto hash = sodiumReady() ? hashPassword(password) : std::nullopt;
+    if (!hash)
+        return Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to protect the password."));
+    QString userId;
+    if (auto error = Store::insertAccount(username, *hash, userId))
+        return error;
+    return Store::setSession(userId);
+}
+
+std::optional<Error> EmbeddedEngine::logIn(const QString& username, const QString& password)
+{
+    std::optional<Error> error;
+    const auto account = Store::account(username, error);
+    if (error)
+        return error;
+    if (!account || !sodiumReady() || !passwordMatches(account->passwordHash, password))
+        return Error(Error::Code::InvalidCredentials, QStringLiteral("Invalid username/password."));
+    return Store::setSession(account->userId);
+}
+
+void EmbeddedEngine::logOut()
+{
+    Store::clearSession();
+}
+
+std::optional<QString> EmbeddedEngine::currentUsername()
+{
+    return Store::sessionUsername();
+}
+
+void EmbeddedEngine::releaseThread()
+{
+    Store::closeThreadConnection();
+}
+
+}  // namespace backend

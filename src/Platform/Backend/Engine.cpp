@@ -1,0 +1,11 @@
+#include "Platform/Backend/Engine.h"
+
+namespace backend {
+
+Engine::~Engine() = default;
+
+void Engine::releaseThread()
+{
+}
+
+}  // namespace backend

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/Query.h"
+#include "Platform/Backend/StoredObject.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace backend {
+
+// Where the client's operations are carried out: the embedded store or a server. Object operations may run
+// on any thread but the main thread's objects never reach an engine, only plain data.
+class Engine {
+public:
+    virtual ~Engine();
+
+    // An object without an identifier is created and given one; otherwise its keys are written into the stored
+    // object, which must still be there (keys it does not hold stay as they are).
+    virtual std::optional<Error> saveObject(StoredObject& object) = 0;
+    virtual std::optional<Error> deleteObject(const QString& className, const QString& objectId) = 0;
+    virtual std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
+                                                    std::optional<Error>& error) = 0;
+    virtual QList<StoredObject> findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                                            const std::optional<QString>& orderKey, std::optional<Error>& error) = 0;
+
+    // The account operations sign the user in on success; the name and password are not empty.
+    virtual std::optional<Error> signUp(const QString& username, const QString& password) = 0;
+    virtual std::optional<Error> logIn(const QString& username, const QString& password) = 0;
+    virtual void logOut() = 0;
+    virtual std::optional<QString> currentUsername() = 0;
+
+    // Runs on a thread that is done with the engine (the worker as it ends, the main thread at shutdown), for
+    // what the engine keeps per thread.
+    virtual void releaseThread();
+};
+
+}  // namespace backend

@@ -1,0 +1,266 @@
+#include "Platform/Backend/RemoteEngine.h"
+
+#include "Platform/Backend/Names.h"
+#include "Platform/Backend/NetworkThread.h"
+#include "Platform/Backend/WireFormat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+namespace backend {
+
+namespace {
+
+constexpr int timeoutMilliseconds = 10000;
+
+bool isObjectId(const QString& id)
+{
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{10,32}")));
+    return shape.match(id).hasMatch();
+}
+
+bool isSessionToken(const QString& token)
+{
+    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{64}")));
+    return shape.match(token).hasMatch();
+}
+
+Error unexpectedAnswer()
+{
+    return Error(Error::Code::StoreUnavailable, QStringLiteral("The server gave an answer the client does not understand."));
+}
+
+Error noSuchObject()
+{
+    return Error(Error::Code::ObjectNotFound, QStringLiteral("No object with that identifier."));
+}
+
+// The codes the server shares with the client; any other is not trusted as one of ours.
+std::optional<Error::Code> knownCode(int number)
+{
+    for (const auto code :
+         {Error::Code::NotConfigured, Error::Code::InvalidClientKey, Error::Code::StoreUnavailable,
+          Error::Code::ObjectNotFound, Error::Code::InvalidQuery, Error::Code::InvalidClassName,
+          Error::Code::InvalidKeyName, Error::Code::InvalidJson, Error::Code::InvalidValue,
+          Error::Code::RequestTooLarge, Error::Code::UsernameMissing, Error::Code::PasswordMissing,
+          Error::Code::UsernameTaken, Error::Code::InvalidCredentials, Error::Code::InvalidSessionToken}) {
+        if (int(code) == number)
+            return code;
+    }
+    return std::nullopt;
+}
+
+Error errorFrom(int status, const QJsonObject& body)
+{
+    const QJsonObject error = body.value(QStringLiteral("error")).toObject();
+    const QJsonValue number = error.value(QStringLiteral("code"));
+    const QJsonValue message = error.value(QStringLiteral("message"));
+    const auto code = number.isDouble() ? knownCode(number.toInt()) : std::nullopt;
+    if (!code || !message.isString())
+        return Error(Error::Code::StoreUnavailable, QStringLiteral("The server answered with status %1.").arg(status));
+    return Error(*code, message.toString());
+}
+
+QString objectPath(const QString& className, const QString& objectId = QString())
+{
+    // Both are checked names or identifiers: letters, digits and underscores only.
+    QString path = QStringLiteral("/v1/classes/") + className;
+    if (!objectId.isEmpty())
+        path += QLatin1Char('/') + objectId;
+    return path;
+}
+
+}  // namespace
+
+RemoteEngine::RemoteEngine(const QUrl& address, const QString& applicationId, const QString& clientKey)
+    : m_address(address)
+    , m_applicationId(applicationId.toUtf8())
+    , m_clientKey(clientKey.toUtf8())
+    , m_network(std::make_unique<NetworkThread>())
+{
+}
+
+RemoteEngine::~RemoteEngine() = default;
+
+bool RemoteEngine::isUsableAddress(const QUrl& address)
+{
+    const QString scheme = address.scheme();
+    return address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !address.host().isEmpty() && !address.hasQuery() && !address.hasFragment();
+}
+
+RemoteEngine::Answer RemoteEngine::call(const QByteArray& method, const QString& path,
+                                        const std::optional<QJsonObject>& body, Session session)
+{
+    NetworkThread::Request request;
+    request.method = method;
+    request.url = m_address;
+    QString base = m_address.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    request.url.setPath(base + path);
+    request.headers = {{"X-Tovra-Application-Id", m_applicationId}, {"X-Tovra-Client-Key", m_clientKey}};
+    if (session == Session::With)
+        request.headers.append({QByteArray("Authorization"), "Bearer " + sessionToken()});
+    if (body) {
+        request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+        request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    }
+    const NetworkThread::Response response = m_network->send(request, timeoutMilliseconds);
+    if (!response.answered)
+        return {Error(Error::Code::StoreUnavailable, QStringLiteral("The server cannot be reached: %1").arg(response.failure)), {}};
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+    const QJsonObject answer = document.object();
+    if (response.status < 200 || response.status >= 300)
+        return {errorFrom(response.status, answer), {}};
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return {unexpectedAnswer(), {}};
+    return {std::nullopt, answer};
+}
+
+std::optional<Error> RemoteEngine::saveObject(StoredObject& object)
+{
+    if (auto invalid = Names::check(object.className, Error::Code::InvalidClassName))
+        return invalid;
+    if (object.objectId.isEmpty()) {
+        const Answer created = call("POST", objectPath(object.className),
+                                    QJsonObject{{QStringLiteral("values"), WireFormat::encode(object.values)}});
+        if (created.error)
+            return created.error;
+        const QString id = created.body.value(QStringLiteral("objectId")).toString();
+        if (!isObjectId(id))
+            return unexpectedAnswer();
+        object.objectId = id;
+        return std::nullopt;
+    }
+    // The server replaces every value; keys stored by others and not held here are kept by writing them back.
+    std::optional<Error> error;
+    const std::optional<StoredObject> stored = fetchObject(object.className, object.objectId, error);
+    if (!stored)
+        return error;
+    QMap<QString, Value> values = stored->values;
+    values.insert(object.values);
+    return call("PUT", objectPath(object.className, object.objectId),
+                QJsonObject{{QStringLiteral("values"), WireFormat::encode(values)}})
+        .error;
+}
+
+std::optional<Error> RemoteEngine::deleteObject(const QString& className, const QString& objectId)
+{
+    if (auto invalid = Names::check(className, Error::Code::InvalidClassName))
+        return invalid;
+    if (!isObjectId(objectId))
+        return noSuchObject();
+    return call("DELETE", objectPath(className, objectId), std::nullopt).error;
+}
+
+std::optional<StoredObject> RemoteEngine::fetchObject(const QString& className, const QString& objectId,
+                                                      std::optional<Error>& error)
+{
+    if ((error = Names::check(className, Error::Code::InvalidClassName)))
+        return std::nullopt;
+    if (!isObjectId(objectId)) {
+        error = noSuchObject();
+        return std::nullopt;
+    }
+    const Answer answer = call("GET", objectPath(className, objectId), std::nullopt);
+    if ((error = answer.error))
+        return std::nullopt;
+    auto object = WireFormat::decodeObject(className, answer.body);
+    if (!object || object->objectId != objectId) {
+        error = unexpectedAnswer();
+        return std::nullopt;
+    }
+    return object;
+}
+
+QList<StoredObject> RemoteEngine::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                                              const std::optional<QString>& orderKey, std::optional<Error>& error)
+{
+    if ((error = Names::check(className, Error::Code::InvalidClassName)))
+        return {};
+    const QJsonObject find{{QStringLiteral("where"), WireFormat::encode(constraints)},
+                           {QStringLiteral("order"), orderKey ? QJsonValue(*orderKey) : QJsonValue(QJsonValue::Null)}};
+    const Answer answer = call("POST", objectPath(className) + QStringLiteral("/find"), find);
+    if ((error = answer.error))
+        return {};
+    const QJsonValue results = answer.body.value(QStringLiteral("results"));
+    if (!results.isArray()) {
+        error = unexpectedAnswer();
+        return {};
+    }
+    QList<StoredObject> objects;
+    for (const QJsonValue& result : results.toArray()) {
+        auto object = WireFormat::decodeObject(className, result);
+        if (!object || !isObjectId(object->objectId)) {
+            error = unexpectedAnswer();
+            return {};
+        }
+        objects.append(std::move(*object));
+    }
+    return objects;
+}
+
+std::optional<Error> RemoteEngine::signUp(const QString& username, const QString& password)
+{
+    return startSession(QStringLiteral("/v1/users"), username, password);
+}
+
+std::optional<Error> RemoteEngine::logIn(const QString& username, const QString& password)
+{
+    return startSession(QStringLiteral("/v1/login"), username, password);
+}
+
+std::optional<Error> RemoteEngine::startSession(const QString& path, const QString& username, const QString& password)
+{
+    const Answer answer = call("POST", path,
+                               QJsonObject{{QStringLiteral("username"), username}, {QStringLiteral("password"), password}});
+    if (answer.error)
+        return answer.error;
+    const QString token = answer.body.value(QStringLiteral("sessionToken")).toString();
+    if (!isSessionToken(token))
+        return unexpectedAnswer();
+    QMutexLocker lock(&m_sessionMutex);
+    m_sessionToken = token.toLatin1();
+    return std::nullopt;
+}
+
+void RemoteEngine::logOut()
+{
+    if (sessionToken().isEmpty())
+        return;
+    // The token is forgotten here whatever the server answers; the server ends it when it hears of it.
+    call("POST", QStringLiteral("/v1/logout"), QJsonObject(), Session::With);
+    QMutexLocker lock(&m_sessionMutex);
+    m_sessionToken.clear();
+}
+
+std::optional<QString> RemoteEngine::currentUsername()
+{
+    if (sessionToken().isEmpty())
+        return std::nullopt;
+    const Answer answer = call("GET", QStringLiteral("/v1/users/me"), std::nullopt, Session::With);
+    if (answer.error) {
+        // A session the server has ended stays ended; one it could not be asked about is kept.
+        if (answer.error->code() == Error::Code::InvalidSessionToken) {
+            QMutexLocker lock(&m_sessionMutex);
+            m_sessionToken.clear();
+        }
+        return std::nullopt;
+    }
+    const QJsonValue username = answer.body.value(QStringLiteral("username"));
+    if (!username.isString())
+        return std::nullopt;
+    return username.toString();
+}
+
+QByteArray RemoteEngine::sessionToken() const
+{
+    QMutexLocker lock(&m_sessionMutex);
+    return m_sessionToken;
+}
+
+}  // namespace backend

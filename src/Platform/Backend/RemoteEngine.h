@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Platform/Backend/Engine.h"
+
+#include <QJsonObject>
+#include <QMutex>
+#include <QUrl>
+
+#include <memory>
+
+namespace backend {
+
+class NetworkThread;
+
+// The engine over a tovra-server (JSON over HTTP, docs/backend-api.md). Every call waits, bounded, for its answer
+// on a thread of the engine's own; a failure to reach the server is a StoreUnavailable error. The session token
+// is held in memory only.
+class RemoteEngine : public Engine {
+public:
+    RemoteEngine(const QUrl& address, const QString& applicationId, const QString& clientKey);
+    ~RemoteEngine() override;
+
+    // An http or https URL with a host.
+    static bool isUsableAddress(const QUrl& address);
+
+    std::optional<Error> saveObject(StoredObject& object) override;
+    std::optional<Error> deleteObject(const QString& className, const QString& objectId) override;
+    std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
+                                            std::optional<Error>& error) override;
+    QList<StoredObject> findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                                    const std::optional<QString>& orderKey, std::optional<Error>& error) override;
+
+    std::optional<Error> signUp(const QString& username, const QString& password) override;
+    std::optional<Error> logIn(const QString& username, const QString& password) override;
+    void logOut() override;
+    std::optional<QString> currentUsername() override;
+
+private:
+    struct Answer {
+        std::optional<Error> error;
+        QJsonObject body;
+    };
+    enum class Session { Without, With };
+
+    Answer call(const QByteArray& method, const QString& path, const std::optional<QJsonObject>& body,
+                Session session = Session::Without);
+    std::optional<Error> startSession(const QString& path, const QString& username, const QString& password);
+    QByteArray sessionToken() const;
+
+    QUrl m_address;
+    QByteArray m_applicationId;
+    QByteArray m_clientKey;
+    std::unique_ptr<NetworkThread> m_network;
+    mutable QMutex m_sessionMutex;
+    QByteArray m_sessionToken;
+};
+
+}  // namespace backend

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Support/TemporaryBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A test that runs on a fresh backend of each engine: the embedded store, and the test server when one is set
+// (skipped otherwise).
+class BackendEngineTest : public ::testing::TestWithParam<TemporaryBackend::Engine> {
+public:
+    static std::vector<TemporaryBackend::Engine> engines();
+    static std::string engineName(const ::testing::TestParamInfo<TemporaryBackend::Engine>& info);
+
+protected:
+    BackendEngineTest();
+    void SetUp() override;
+
+    QString name(const QString& base) const;
+
+    TemporaryBackend backend;
+};
