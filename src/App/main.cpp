@@ -1,4 +1,6 @@
 #include "App/AppDelegate.h"
+#include "App/LaunchOptions.h"
+#include "Platform/Backend/Client.h"
 #include "Platform/UI/Application.h"
 #include "Storyboard/MainStoryboard.h"
 
@@ -9,12 +11,16 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Tovra"));
     QApplication::setApplicationName(QStringLiteral("Tovra"));
     QApplication app(argc, argv);
+    if (!LaunchOptions::apply(app))
+        return 2;
 
     AppDelegate delegate;
     ui::Application& application = ui::Application::shared();
     application.setDelegate(&delegate);
     application.launch(MainStoryboard::shared().instantiateInitialViewController());
     application.exec();
+    // What termination saved reaches the store before the process ends.
+    backend::Client::shutdown();
     // The delegate and its window go before the application object does.
     application.setDelegate(nullptr);
     return 0;
