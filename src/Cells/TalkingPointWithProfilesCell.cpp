@@ -5,6 +5,8 @@
 #include "Helpers/TovraColor.h"
 #include "Platform/UI/Screen.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double inset = 24;
@@ -68,6 +70,7 @@ void TalkingPointWithProfilesCell::updateTalkingPointViews()
         m_textWithProfilesView->setBottomView(discs);
     }
     m_textWithProfilesView->sizeToFit();
+    setNeedsLayout();
 }
 
 TalkingPointWithProfilesCell* TalkingPointWithProfilesCell::make(const QString& reuseIdentifier)
@@ -98,10 +101,14 @@ void TalkingPointWithProfilesCell::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
     const QRectF area = bounds();
-    // The stack keeps the height its last layout gave it.
+    // The stack keeps the height its last layout gave it. It is as wide as the text, or as the row of discs
+    // where that is wider, up to the cell's edge: our views cut off what lies outside them.
     if (m_textWithProfilesView) {
-        m_textWithProfilesView->setFrame(QRectF(inset, verticalMargin, area.width() - textWidthReduction,
-                                                m_textWithProfilesView->frame().height()));
+        const ui::View* discs = m_textWithProfilesView->bottomView();
+        const double width = std::min(std::max(area.width() - textWidthReduction, discs ? discs->frame().width() : 0),
+                                      area.width() - inset);
+        m_textWithProfilesView->setFrame(
+            QRectF(inset, verticalMargin, width, m_textWithProfilesView->frame().height()));
     }
     if (m_disclosureLabel)
         m_disclosureLabel->setFrame(QRectF(area.width() - inset - disclosureWidth, 0, disclosureWidth, area.height()));

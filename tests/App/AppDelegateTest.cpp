@@ -16,12 +16,20 @@
 #include "Platform/UI/Window.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/LaunchedApplication.h"
+#include "ViewControllers/Composer/ComposeMeetingViewController.h"
+#include "ViewControllers/Composer/MeetingComposerInformationTableViewController.h"
 #include "ViewControllers/LoginViewController.h"
+#include "ViewControllers/OrganizingTableViewController.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -36,6 +44,25 @@ protected:
         app.login()->loginPressed();
         ASSERT_TRUE(app.showsTabs());
         app.console().clear();
+    }
+    // Opens the composer from the organizing tab and types a title on its first page, as a person does.
+    QPointer<ComposeMeetingViewController> composeTitled(const QString& title)
+    {
+        auto* tabs = qobject_cast<ui::TabBarController*>(app.root()->topViewController());
+        tabs->setSelectedIndex(2);
+        auto* navigation = qobject_cast<ui::NavigationController*>(tabs->selectedViewController());
+        navigation->viewControllers().value(0)->performSegue(segue::createMeeting, nullptr);
+        QCoreApplication::processEvents();
+        QPointer<ComposeMeetingViewController> composer =
+            qobject_cast<ComposeMeetingViewController*>(navigation->topViewController());
+        EXPECT_TRUE(backend::Client::waitUntilIdle()) << "the new meeting's identifier arrives";
+        auto* information = qobject_cast<MeetingComposerInformationTableViewController*>(
+            composer->pageViewController()->viewControllers().value(0));
+        app.delegate().window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app.delegate().window()));
+        information->titleField()->becomeFirstResponder();
+        QTest::keyClicks(information->titleField()->lineEdit(), title);
+        return composer;
     }
     static bool keychainHoldsLogInData()
     {
@@ -166,5 +193,54 @@ TEST_F(AppDelegateTest, AStoreThatCannotBeOpenedIsToldOnceAtTheStartAndLeftAsItW
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     EXPECT_EQ(in.readAll(), garbage);
 }
+
+TEST_F(AppDelegateTest, ClosingTheWindowWhileComposingKeepsTheDraftAsBackDoesThenSignsOut)
+{
+    logIn(LaunchedApplication::sofia);
+    QPointer<ComposeMeetingViewController> composer = composeTitled("Offsite");
+    ASSERT_TRUE(composer && composer->meeting()->id().has_value());
+    const QString id = *composer->meeting()->id();
+    app.console().clear();
+
+    app.delegate().window()->close();
+    EXPECT_EQ(ui::Application::shared().state(), ui::Application::State::Terminated);
+    ASSERT_TRUE(backend::Client::waitUntilIdle());
+    const std::optional<backend::Object> stored = FreshMeetingStore::storedObject(id);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->value("title").value_or(backend::Value()).toText(), "Offsite");
+    EXPECT_EQ(stored->value("status").value_or(backend::Value()).toText(), "Unsent");
+    EXPECT_EQ(stored->value("host").value_or(backend::Value()).toText(), LaunchedApplication::sofia.username);
+    const QStringList lines = app.console().lines();
+    const qsizetype terminating = lines.indexOf("terminating");
+    ASSERT_GE(terminating, 0);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.begin() + terminating,
+                            [](const QString& line) { return line.contains("Offsite"); }))
+        << "the draft is kept before termination goes on: " << lines.join(" | ").toStdString();
+    EXPECT_FALSE(keychainHoldsLogInData());
+}
+
+class AppDelegateSignalTest : public AppDelegateTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AppDelegateSignalTest, ASignalToEndSignsOutAndTheNextStartWaitsForAName)
+{
+    logIn(LaunchedApplication::sofia);
+    ASSERT_TRUE(keychainHoldsLogInData());
+    const int signalNumber = GetParam();
+    QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
+    // Only a guard against a loop that never ends.
+    QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+    ui::Application::shared().exec();
+    EXPECT_TRUE(app.console().contains("terminating"));
+    EXPECT_FALSE(keychainHoldsLogInData());
+    EXPECT_FALSE(Account::isLoggedIn());
+
+    app.console().clear();
+    app.launch();
+    EXPECT_FALSE(app.console().contains("Logged in with keychain."));
+    EXPECT_FALSE(app.showsTabs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AppDelegateSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace

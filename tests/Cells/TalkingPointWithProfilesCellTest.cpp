@@ -79,6 +79,40 @@ TEST_F(TalkingPointWithProfilesCellTest, StackHoldsTheTextAndTheDiscsBelowIt)
     EXPECT_TRUE(oldDiscs.isNull() || oldDiscs->superview() == nullptr);
 }
 
+TEST_F(TalkingPointWithProfilesCellTest, DiscsRunOnPastTheTextUpToTheCellsEdge)
+{
+    const struct {
+        qsizetype people;
+        double stackWidth;
+        qsizetype wholeDiscs;
+    } cases[] = {
+        {11, 375 - 97, 11},
+        {12, 11 * 25 + 20, 12},
+        {16, 375 - 24, 14},  // the fifteenth reaches past the cell's edge
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TalkingPointWithProfilesCell> cell(TalkingPointWithProfilesCell::make());
+        cell->setFrame(QRectF(0, 0, 375, 100));
+        QStringList users;
+        for (qsizetype i = 0; i < c.people; ++i)
+            users.append(people[i % people.size()]);
+        cell->setTalkingPoint(std::make_shared<TalkingPoint>(shortText, users));
+        cell->layoutIfNeeded();
+
+        LabelAboveViewView* stack = cell->textWithProfilesView();
+        EXPECT_EQ(stack->frame().width(), c.stackWidth) << c.people;
+        EXPECT_EQ(stack->topLabel()->frame().width(), 375 - 97) << "the text wraps where it did";
+        const QRectF shown = stack->frame().intersected(cell->bounds());
+        qsizetype whole = 0;
+        for (const ProfileView* disc : stack->bottomView()->findChildren<ProfileView*>()) {
+            const QRectF inCell =
+                disc->frame().translated(stack->frame().topLeft() + stack->bottomView()->frame().topLeft());
+            whole += shown.contains(inCell) ? 1 : 0;
+        }
+        EXPECT_EQ(whole, c.wholeDiscs) << c.people;
+    }
+}
+
 TEST_F(TalkingPointWithProfilesCellTest, NoPointOrNoStackKeepsWhatIsShown)
 {
     std::unique_ptr<TalkingPointWithProfilesCell> cell(TalkingPointWithProfilesCell::make());

@@ -55,6 +55,8 @@ void LaunchedApplication::launch()
 {
     ui::Application::shared().setDelegate(&m_delegate);
     ui::Application::shared().launch(MainStoryboard::shared().instantiateInitialViewController());
+    // The event loop runs after launching, as it does in the application: the window becomes active.
+    QTest::qWaitForWindowActive(m_delegate.window());
 }
 
 ui::NavigationController* LaunchedApplication::root() const

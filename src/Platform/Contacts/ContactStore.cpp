@@ -2,16 +2,15 @@
 
 #include "Platform/Contacts/AddressBookFolder.h"
 #include "Platform/Contacts/ContactNameMatcher.h"
+#include "Platform/Contacts/ContactsAccessPrompt.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -71,22 +70,6 @@ void answerPrompt(bool allow)
     }
     for (const ContactStore::AccessReply& reply : waiting)
         replyOnOwnThread(reply, allow, allow ? QString() : deniedError);
-}
-
-void showPrompt()
-{
-    const QString application = QGuiApplication::applicationDisplayName();
-    auto* box = new QMessageBox(QMessageBox::Question, application,
-                                QStringLiteral("\u201C%1\u201D Would Like to Access Your Contacts").arg(application),
-                                QMessageBox::NoButton, QApplication::activeWindow());
-    box->setObjectName("ContactsAccessPrompt");
-    box->setInformativeText(QStringLiteral("Your contacts are used to find the people you meet by their phone number."));
-    box->addButton(QStringLiteral("Don't Allow"), QMessageBox::RejectRole)->setObjectName("DontAllowButton");
-    QPushButton* allow = box->addButton(QStringLiteral("Allow"), QMessageBox::AcceptRole);
-    allow->setObjectName("AllowButton");
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, [box, allow] { answerPrompt(box->clickedButton() == allow); });
-    box->open();
 }
 
 bool checkAccess(QString* error)
@@ -165,7 +148,7 @@ void ContactStore::requestAccess(AccessReply reply)
         if (answer)
             answerPrompt(*answer);
         else
-            showPrompt();
+            ContactsAccessPrompt::ask(answerPrompt);
     }, Qt::QueuedConnection);
 }
 

@@ -8,7 +8,8 @@
 namespace platform {
 
 // The keychain wrapper: a dictionary stored under an account name in the default service of the
-// desktop secret service. Each call waits (bounded) for the secret service to answer.
+// desktop secret service. Each call blocks its caller (bounded) while the secret service answers on a
+// thread of its own; nothing of the caller's thread runs meanwhile.
 class Keychain {
 public:
     Keychain() = delete;

@@ -1,12 +1,8 @@
 #include "Platform/UI/AlertController.h"
 
-#include "Platform/UI/Font.h"
-#include "Platform/UI/View.h"
+#include "Platform/UI/AlertBox.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace ui {
 
@@ -23,9 +19,6 @@ QList<AlertController::Shown>& shownLog()
     static QList<AlertController::Shown> log;
     return log;
 }
-
-constexpr double boxWidth = 270;
-constexpr double boxCornerRadius = 13;
 
 }  // namespace
 
@@ -81,55 +74,18 @@ void AlertController::loadView()
 {
     auto* dimming = new View;
     dimming->setObjectName(QStringLiteral("alert"));
-    dimming->setBackgroundColor(Color(0, 0, 0, 0.4));
+    dimming->setBackgroundColor(AlertBox::dimmingColor());
 
-    m_box = new View(dimming);
-    m_box->setObjectName(QStringLiteral("alertBox"));
-    m_box->setBackgroundColor(Color::fromWhite(0.97));
-    m_box->setCornerRadius(boxCornerRadius);
-    m_box->setClipsToBounds(true);
-
-    auto* column = new QVBoxLayout(m_box);
-    column->setContentsMargins(0, 20, 0, 0);
-    column->setSpacing(4);
-    auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(16, 0, 16, 0);
-    texts->setSpacing(4);
-    column->addLayout(texts);
-    auto* titleLabel = new QLabel(title());
-    titleLabel->setObjectName(QStringLiteral("alertTitle"));
-    titleLabel->setFont(Font::systemFont(17, Font::Weight::Semibold).toQFont());
-    auto* messageLabel = new QLabel(m_message);
-    messageLabel->setObjectName(QStringLiteral("alertMessage"));
-    messageLabel->setFont(Font::systemFont(13).toQFont());
-    for (QLabel* label : {titleLabel, messageLabel}) {
-        label->setAlignment(Qt::AlignHCenter);
-        label->setWordWrap(true);
-        label->setVisible(!label->text().isEmpty());
-        texts->addWidget(label);
-    }
-    column->addSpacing(16);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(0);
+    auto* box = new AlertBox(title(), m_message, dimming);
     for (const Action& action : std::as_const(m_actions)) {
-        auto* button = new QPushButton(action.title);
-        button->setObjectName(QStringLiteral("alertAction:") + action.title);
-        button->setFlat(true);
-        button->setMinimumHeight(44);
-        QFont font = Font::systemFont(17, action.style == ActionStyle::Cancel ? Font::Weight::Semibold
-                                                                            : Font::Weight::Regular)
-                         .toQFont();
-        button->setFont(font);
-        const QColor colour = action.style == ActionStyle::Destructive ? QColor(255, 59, 48)
-                                                                         : Color::systemBlue().toQColor();
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; border-top: 1px solid #d0d0d0; color: %1; }")
-                                  .arg(colour.name()));
+        const AlertBox::ButtonKind kind = action.style == ActionStyle::Cancel        ? AlertBox::ButtonKind::Emphasised
+                                          : action.style == ActionStyle::Destructive ? AlertBox::ButtonKind::Destructive
+                                                                                     : AlertBox::ButtonKind::Default;
+        QPushButton* button = box->addButton(action.title, kind);
         const QString actionTitle = action.title;
         connect(button, &QPushButton::clicked, this, [this, actionTitle] { chooseAction(actionTitle); });
-        buttons->addWidget(button);
     }
-    column->addLayout(buttons);
+    m_box = box;
     setView(dimming);
 }
 
@@ -148,12 +104,8 @@ void AlertController::viewDidAppear(bool animated)
 
 void AlertController::viewDidLayoutSubviews()
 {
-    if (!m_box)
-        return;
-    const QRectF bounds = view()->bounds();
-    const double height = m_box->layout()->heightForWidth(int(boxWidth));
-    const double boxHeight = height > 0 ? height : m_box->layout()->sizeHint().height();
-    m_box->setFrame(QRectF((bounds.width() - boxWidth) / 2, (bounds.height() - boxHeight) / 2, boxWidth, boxHeight));
+    if (m_box)
+        static_cast<AlertBox*>(m_box.data())->centreIn(view()->bounds().size());
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "Platform/UI/Application.h"
 
+#include "Platform/TerminationSignals.h"
 #include "Platform/UI/ApplicationDelegate.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
@@ -40,6 +41,7 @@ void Application::launch(ViewController* rootViewController)
     connect(window.get(), &Window::closing, this, &Application::terminate);
     connect(window.get(), &Window::activationChanged, this, &Application::windowActivationChanged);
     connect(window.get(), &Window::minimizedChanged, this, &Application::windowMinimizedChanged);
+    connect(window.get(), &Window::shownChanged, this, [this](bool shown) { windowMinimizedChanged(!shown); });
     Window* shown = window.get();
     m_delegate->setWindow(std::move(window));
     m_state = State::Active;
@@ -50,14 +52,32 @@ void Application::launch(ViewController* rootViewController)
 
 int Application::exec()
 {
+    platform::TerminationSignals endRequests;
+    connect(&endRequests, &platform::TerminationSignals::received, this, &Application::terminationSignalReceived);
     return QApplication::exec();
+}
+
+void Application::resignActive()
+{
+    if (m_state != State::Active || !m_delegate)
+        return;
+    m_state = State::Inactive;
+    m_delegate->willResignActive();
+}
+
+void Application::becomeActive()
+{
+    if (m_state != State::Inactive || !m_delegate)
+        return;
+    m_state = State::Active;
+    m_delegate->didBecomeActive();
 }
 
 void Application::enterBackground()
 {
-    if (m_state != State::Active || !m_delegate)
+    resignActive();
+    if (m_state != State::Inactive || !m_delegate)
         return;
-    m_delegate->willResignActive();
     m_state = State::Background;
     m_delegate->didEnterBackground();
 }
@@ -66,9 +86,9 @@ void Application::enterForeground()
 {
     if (m_state != State::Background || !m_delegate)
         return;
+    m_state = State::Inactive;
     m_delegate->willEnterForeground();
-    m_state = State::Active;
-    m_delegate->didBecomeActive();
+    becomeActive();
 }
 
 void Application::terminate()
@@ -76,16 +96,17 @@ void Application::terminate()
     if (m_state == State::NotLaunched || m_state == State::Terminated || !m_delegate)
         return;
     m_state = State::Terminated;
+    emit willTerminate();
     m_delegate->willTerminate();
 }
 
 void Application::windowActivationChanged(bool active)
 {
-    // Another window of ours (a dialog) taking the activation keeps the application in the foreground.
+    // Another window of ours (a dialog) taking the activation keeps the application active.
     if (active)
-        enterForeground();
+        becomeActive();
     else if (!QApplication::activeWindow())
-        enterBackground();
+        resignActive();
 }
 
 void Application::windowMinimizedChanged(bool minimized)
@@ -96,13 +117,28 @@ void Application::windowMinimizedChanged(bool minimized)
         enterForeground();
 }
 
+void Application::terminationSignalReceived()
+{
+    // As closing the window does; the loop ends even when some other window of ours is still open.
+    if (Window* shown = window())
+        shown->close();
+    terminate();
+    QApplication::quit();
+}
+
 void Application::applicationStateChanged(Qt::ApplicationState state)
 {
-    if (state == Qt::ApplicationActive) {
-        if (Window* shown = window(); shown && !shown->isMinimized())
-            enterForeground();
-    } else {
+    switch (state) {
+    case Qt::ApplicationActive:
+        becomeActive();
+        break;
+    case Qt::ApplicationInactive:
+        resignActive();
+        break;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
         enterBackground();
+        break;
     }
 }
 

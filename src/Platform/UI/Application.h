@@ -8,13 +8,14 @@ class ApplicationDelegate;
 class ViewController;
 class Window;
 
-// The shared application: its delegate, its window and its life. On a desktop, losing the window's activation
-// or minimising it sends the application to the background, and regaining it or restoring it brings it back to
-// the foreground; closing the window or quitting terminates it.
+// The shared application: its delegate, its window and its life. On a desktop, minimising or hiding the window
+// sends the application to the background and restoring or showing it brings it back to the foreground; losing
+// and regaining the window's activation only make it inactive and active again; closing the window, quitting,
+// and SIGTERM, SIGINT or SIGHUP while the event loop runs terminate it.
 class Application : public QObject {
     Q_OBJECT
 public:
-    enum class State { NotLaunched, Active, Background, Terminated };
+    enum class State { NotLaunched, Active, Inactive, Background, Terminated };
 
     static Application& shared();
 
@@ -32,14 +33,21 @@ public:
     int exec();
 
     // The transitions that the desktop's signals are mapped onto; each runs only from the state it leaves.
+    void resignActive();
+    void becomeActive();
     void enterBackground();
     void enterForeground();
     void terminate();
+
+signals:
+    // Sent as termination begins, before the delegate hears of it, so that screens can keep their work first.
+    void willTerminate();
 
 private:
     Application();
     void windowActivationChanged(bool active);
     void windowMinimizedChanged(bool minimized);
+    void terminationSignalReceived();
     void applicationStateChanged(Qt::ApplicationState state);
 
     ApplicationDelegate* m_delegate = nullptr;

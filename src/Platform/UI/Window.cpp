@@ -52,6 +52,7 @@ void Window::setRootViewController(ViewController* controller)
 void Window::makeKeyAndVisible()
 {
     const bool wasVisible = isVisible();
+    setFixedSize(pixelRect(frame()).size());
     show();
     activateWindow();
     if (!wasVisible && m_rootViewController) {
@@ -80,6 +81,18 @@ void Window::changeEvent(QEvent* event)
              && static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized) != isMinimized())
         emit minimizedChanged(isMinimized());
     View::changeEvent(event);
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    View::showEvent(event);
+    emit shownChanged(true);
+}
+
+void Window::hideEvent(QHideEvent* event)
+{
+    emit shownChanged(false);
+    View::hideEvent(event);
 }
 
 }  // namespace ui

@@ -8,7 +8,7 @@
 namespace ui {
 
 // The application's phone-sized top-level window. Its root view controller's view fills it; presented screens
-// lie over that.
+// lie over that. Once shown, it keeps its size: the layouts are made for one screen.
 class Window : public View {
     Q_OBJECT
 public:
@@ -20,7 +20,7 @@ public:
     // Takes ownership; the previous root is released.
     void setRootViewController(ViewController* controller);
 
-    // Shows the window; its root appears.
+    // Shows the window at the size it has, which the person cannot change; its root appears.
     void makeKeyAndVisible();
 
     void layoutSubviews() override;
@@ -30,10 +30,13 @@ signals:
     void closing();
     void activationChanged(bool active);
     void minimizedChanged(bool minimized);
+    void shownChanged(bool shown);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QPointer<ViewController> m_rootViewController;

@@ -2,6 +2,7 @@
 
 #include "Database/MeetingDatabase.h"
 #include "Platform/Console.h"
+#include "Platform/UI/Application.h"
 #include "Platform/UI/Storyboard.h"
 #include "Platform/UI/StoryboardSegue.h"
 #include "Platform/UI/TabBarController.h"
@@ -38,6 +39,8 @@ ComposeMeetingViewController::ComposeMeetingViewController(QObject* parent)
                 scene::attendeesTableViewController, scene::meetingComposerSummaryTableViewController}
     , m_meeting(std::make_shared<Meeting>())
 {
+    connect(&ui::Application::shared(), &ui::Application::willTerminate, this,
+            &ComposeMeetingViewController::applicationWillTerminate);
 }
 
 void ComposeMeetingViewController::viewDidLoad()
@@ -92,6 +95,15 @@ void ComposeMeetingViewController::viewDidDisappear(bool animated)
     if (!m_isLeavingStack)
         return;
     m_isLeavingStack = false;
+    m_meeting->saveUnsent();
+}
+
+void ComposeMeetingViewController::applicationWillTerminate()
+{
+    // Closing the window keeps what was composed, as leaving by Back does.
+    if (!parentViewController())
+        return;
+    saveVisiblePage();
     m_meeting->saveUnsent();
 }
 

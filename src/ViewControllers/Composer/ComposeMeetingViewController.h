@@ -13,7 +13,8 @@
 
 // The composer of one meeting: four pages side by side (information, talking points, attendees, summary) over
 // the one record, which every page edits directly. It hides the tab bar while it shows, saves the record as an
-// unsent draft whenever it leaves its navigation stack, and answers "Unwind From Saved Meeting".
+// unsent draft whenever it leaves its navigation stack or the application terminates, and answers "Unwind From
+// Saved Meeting".
 class ComposeMeetingViewController : public TovraViewController, public ui::PageViewControllerDataSource {
     Q_OBJECT
 public:
@@ -45,6 +46,7 @@ private:
     ui::ViewController* viewControllerAtIndex(int index);
     // Lets the page on screen copy its edits into the meeting.
     void saveVisiblePage();
+    void applicationWillTerminate();
     void setTabBarHidden(bool hidden);
 
     const QStringList m_pageIds;

@@ -1,4 +1,5 @@
 #include "Platform/Contacts/ContactStore.h"
+#include "Platform/Contacts/ContactsAccessPrompt.h"
 
 #include "Support/ContactCards.h"
 #include "Support/TemporaryDataFolder.h"
@@ -8,7 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
+#include <QLabel>
 #include <QMutex>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -51,13 +52,20 @@ struct Replies {
     bool waitFor(qsizetype wanted) { return QTest::qWaitFor([&] { return count() >= wanted; }, 5000); }
 };
 
-QMessageBox* openPrompt()
+contacts::ContactsAccessPrompt* openPrompt()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == "ContactsAccessPrompt" && widget->isVisible())
-            return qobject_cast<QMessageBox*>(widget);
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* prompt = qobject_cast<contacts::ContactsAccessPrompt*>(widget);
+        if (prompt && prompt->isVisible())
+            return prompt;
     }
     return nullptr;
+}
+
+QString promptTitle(QWidget* prompt)
+{
+    auto* title = prompt->findChild<QLabel*>("alertTitle");
+    return title ? title->text() : QString();
 }
 
 class ContactStoreTest : public ::testing::Test {
@@ -146,8 +154,8 @@ TEST_F(ContactStoreTest, PromptAsksOnceForRequestsMadeWhileItIsOpen)
         EXPECT_EQ(replies.count(), 0) << "nobody has answered yet";
 
         ASSERT_TRUE(QTest::qWaitFor([] { return openPrompt() != nullptr; }, 5000));
-        QMessageBox* prompt = openPrompt();
-        EXPECT_TRUE(prompt->text().contains("Would Like to Access Your Contacts"));
+        QWidget* prompt = openPrompt();
+        EXPECT_TRUE(promptTitle(prompt).contains("Would Like to Access Your Contacts"));
         auto* button = prompt->findChild<QPushButton*>(c.button);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);

@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
 using platform::Keychain;
 
 namespace {
@@ -57,6 +65,38 @@ TEST_F(KeychainTest, DeletedItemIsGone)
     QString error;
     EXPECT_TRUE(Keychain::remove(account, &error)) << error.toStdString();
     EXPECT_FALSE(Keychain::load(account).has_value());
+}
+
+TEST_F(KeychainTest, TimersAndClicksQueuedBeforeACallRunOnlyAfterIt)
+{
+    QPushButton button("log in");
+    button.resize(100, 40);
+    button.show();
+    int clicks = 0;
+    int timeouts = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } calls[] = {
+        {"save", [] { Keychain::save(account, {{"username", "1"}}); }},
+        {"load", [] { Keychain::load(account); }},
+        {"remove", [] { Keychain::remove(account); }},
+    };
+    for (const auto& c : calls) {
+        clicks = timeouts = 0;
+        QTimer::singleShot(0, [&timeouts] { ++timeouts; });
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(&button, new QMouseEvent(type, QPointF(10, 10), button.mapToGlobal(QPointF(10, 10)),
+                                                                 Qt::LeftButton, type == QEvent::MouseButtonPress
+                                                                     ? Qt::LeftButton : Qt::NoButton,
+                                                                 Qt::NoModifier));
+        }
+        c.call();
+        EXPECT_EQ(timeouts, 0) << c.name << ": the timer ran inside the call";
+        EXPECT_EQ(clicks, 0) << c.name << ": the click ran inside the call";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return timeouts == 1 && clicks == 1; }, 2000)) << c.name;
+    }
 }
 
 // Run by the test below in a process whose session bus leads nowhere.

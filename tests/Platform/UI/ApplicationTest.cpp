@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -61,22 +63,28 @@ struct LifecycleCase {
     const char* name;
     std::function<void(ui::Window&)> leave;
     std::function<void(ui::Window&)> comeBack;
+    QStringList leaving;
+    ui::Application::State away;
+    QStringList comingBack;
 };
+
+const QStringList toBackground{"willResignActive", "didEnterBackground"};
+const QStringList toForeground{"willEnterForeground", "didBecomeActive"};
 
 class ApplicationLifecycleTest : public ApplicationTest, public ::testing::WithParamInterface<LifecycleCase> {};
 
-TEST_P(ApplicationLifecycleTest, LeavingAndComingBackAreBackgroundAndForeground)
+TEST_P(ApplicationLifecycleTest, OnlyMinimisingAndHidingAreBackgroundAndForeground)
 {
     ui::Window& window = *ui::Application::shared().window();
     QApplication::setActiveWindow(&window);
     log.clear();
     GetParam().leave(window);
-    EXPECT_EQ(log, (QStringList{"willResignActive", "didEnterBackground"}));
-    EXPECT_EQ(ui::Application::shared().state(), ui::Application::State::Background);
+    EXPECT_EQ(log, GetParam().leaving);
+    EXPECT_EQ(ui::Application::shared().state(), GetParam().away);
 
     log.clear();
     GetParam().comeBack(window);
-    EXPECT_EQ(log, (QStringList{"willEnterForeground", "didBecomeActive"}));
+    EXPECT_EQ(log, GetParam().comingBack);
     EXPECT_EQ(ui::Application::shared().state(), ui::Application::State::Active);
 
     log.clear();
@@ -89,9 +97,41 @@ TEST_P(ApplicationLifecycleTest, LeavingAndComingBackAreBackgroundAndForeground)
 INSTANTIATE_TEST_SUITE_P(
     Desktop, ApplicationLifecycleTest,
     ::testing::Values(LifecycleCase{"Minimise", [](ui::Window& w) { w.showMinimized(); },
-                                    [](ui::Window& w) { w.showNormal(); }},
+                                    [](ui::Window& w) { w.showNormal(); }, toBackground,
+                                    ui::Application::State::Background, toForeground},
+                      LifecycleCase{"Hide", [](ui::Window& w) { w.hide(); }, [](ui::Window& w) { w.show(); },
+                                    toBackground, ui::Application::State::Background, toForeground},
                       LifecycleCase{"Activation", [](ui::Window&) { QApplication::setActiveWindow(nullptr); },
-                                    [](ui::Window& w) { QApplication::setActiveWindow(&w); }}),
+                                    [](ui::Window& w) { QApplication::setActiveWindow(&w); },
+                                    {"willResignActive"}, ui::Application::State::Inactive, {"didBecomeActive"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApplicationTest, TheWindowKeepsTheScreensSize)
+{
+    ui::Window& window = *ui::Application::shared().window();
+    EXPECT_EQ(window.minimumSize(), QSize(375, 667));
+    EXPECT_EQ(window.maximumSize(), QSize(375, 667));
+    window.resize(500, 900);
+    EXPECT_EQ(window.size(), QSize(375, 667));
+    EXPECT_EQ(window.frame().size(), QSizeF(375, 667));
+}
+
+class ApplicationSignalTest : public ApplicationTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ApplicationSignalTest, EndsTheRunningApplicationAsClosingTheWindowDoes)
+{
+    const int signalNumber = GetParam();
+    log.clear();
+    QTimer::singleShot(0, [signalNumber] { std::raise(signalNumber); });
+    // Only a guard against a loop that never ends.
+    QTimer::singleShot(10000, qApp, &QCoreApplication::quit);
+    ui::Application::shared().exec();
+    EXPECT_EQ(log, QStringList{"willTerminate"});
+    EXPECT_EQ(ui::Application::shared().state(), ui::Application::State::Terminated);
+    EXPECT_FALSE(ui::Application::shared().window()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, ApplicationSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
