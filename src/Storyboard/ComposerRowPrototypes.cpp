@@ -7,6 +7,8 @@
 #include "Platform/UI/NavigationItem.h"
 #include "ViewControllers/TovraNavigationController.h"
 
+#include <QShortcut>
+
 void ComposerRowPrototypes::registerTextRow(ui::TableView& table, const QString& reuseIdentifier,
                                             const QString& text, const ui::Color& color, bool selectable,
                                             ui::TableView::SelectionAction onSelect)
@@ -63,6 +65,8 @@ void ComposerRowPrototypes::addFormButtons(ui::ViewController& form, const QStri
     cancel->setObjectName(QStringLiteral("cancelButton"));
     form.connectSegue(cancel, &ui::BarButtonItem::triggered, cancelSegue);
     item->setLeftBarButtonItem(cancel);
+    // Escape cancels the form as its cancel button does.
+    new QShortcut(QKeySequence(Qt::Key_Escape), form.view(), cancel, &ui::BarButtonItem::trigger, Qt::WindowShortcut);
     auto* confirm = new ui::BarButtonItem(confirmTitle, &form);
     confirm->setObjectName(QStringLiteral("confirmButton"));
     form.connectSegue(confirm, &ui::BarButtonItem::triggered, confirmSegue);

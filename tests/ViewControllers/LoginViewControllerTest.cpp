@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -100,6 +101,26 @@ TEST_F(LoginViewControllerTest, TheReturnKeyLooksUpAtOnceButDoesNotLogIn)
     EXPECT_EQ(app.discInitials(), "SA");
     EXPECT_FALSE(login()->nameTextField()->isFirstResponder());
     expectStaysWithoutLogin();
+}
+
+TEST_F(LoginViewControllerTest, TheKeyboardAloneReachesLogInAndAnswersTheAlert)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login()->nameTextField()->isFirstResponder(); }, 2000));
+    app.type("Zed Nobody");
+    QTest::keyClick(login()->nameTextField()->lineEdit(), Qt::Key_Tab);
+    ASSERT_TRUE(login()->actionButton()->hasFocus());
+    QTest::keyClick(login()->actionButton(), Qt::Key_Return);
+    ASSERT_EQ(alerts().size(), 1);
+    ASSERT_NE(login()->presentedViewController(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(login()->presentedViewController(), nullptr);
+
+    login()->nameTextField()->becomeFirstResponder();
+    QTest::keyClick(login()->nameTextField()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    app.type(LaunchedApplication::sofia.typedName);
+    QTest::keyClick(login()->nameTextField()->lineEdit(), Qt::Key_Tab);
+    QTest::keyClick(login()->actionButton(), Qt::Key_Space);
+    EXPECT_TRUE(app.showsTabs());
 }
 
 TEST_F(LoginViewControllerTest, TheFirstLogInSignsUpAndTheNextLogsInWithThePassword)

@@ -6,6 +6,8 @@
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Font.h"
 
+#include <QShortcut>
+
 #include <algorithm>
 #include <numeric>
 
@@ -113,6 +115,9 @@ void ContactPickerViewController::loadView()
     m_tableView->registerPrototype(cellIdentifier, [] { return new ui::TableViewCell(cellIdentifier); });
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+
+    // Escape closes the picker as Cancel does.
+    new QShortcut(QKeySequence(Qt::Key_Escape), root, this, &ContactPickerViewController::cancel, Qt::WindowShortcut);
 
     setView(root);
     search();

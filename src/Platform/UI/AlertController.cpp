@@ -2,6 +2,7 @@
 
 #include "Platform/UI/AlertBox.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace ui {
@@ -18,6 +19,37 @@ QList<AlertController::Shown>& shownLog()
 {
     static QList<AlertController::Shown> log;
     return log;
+}
+
+// Return's action: the only one, else the only one that is not cancel-style; none when that is unclear.
+const AlertController::Action* preferredAction(const QList<AlertController::Action>& actions)
+{
+    if (actions.size() == 1)
+        return &actions.first();
+    const AlertController::Action* found = nullptr;
+    for (const AlertController::Action& action : actions) {
+        if (action.style == AlertController::ActionStyle::Cancel)
+            continue;
+        if (found)
+            return nullptr;
+        found = &action;
+    }
+    return found;
+}
+
+const AlertController::Action* cancelAction(const QList<AlertController::Action>& actions)
+{
+    for (const AlertController::Action& action : actions) {
+        if (action.style == AlertController::ActionStyle::Cancel)
+            return &action;
+    }
+    return nullptr;
+}
+
+bool isAlertKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Tab
+           || key == Qt::Key_Backtab;
 }
 
 }  // namespace
@@ -84,6 +116,8 @@ void AlertController::loadView()
         QPushButton* button = box->addButton(action.title, kind);
         const QString actionTitle = action.title;
         connect(button, &QPushButton::clicked, this, [this, actionTitle] { chooseAction(actionTitle); });
+        button->installEventFilter(this);
+        m_buttons.append(button);
     }
     m_box = box;
     setView(dimming);
@@ -96,10 +130,51 @@ void AlertController::viewDidAppear(bool animated)
     for (const Action& action : std::as_const(m_actions))
         actionTitles.append(action.title);
     shownLog().append(Shown{title(), m_message, actionTitles});
+    // The keys answer the alert, not the screen below it.
+    const Action* preferred = preferredAction(m_actions);
+    const qsizetype focused = preferred ? preferred - m_actions.constData() : 0;
+    if (QPushButton* button = m_buttons.value(focused))
+        button->setFocus(Qt::OtherFocusReason);
     if (auto answer = nextAnswer()) {
         nextAnswer().reset();
         chooseAction(*answer);
     }
+}
+
+bool AlertController::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto index = m_buttons.indexOf(qobject_cast<QPushButton*>(watched));
+    if (index < 0 || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return ViewController::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!isAlertKey(key->key()))
+        return ViewController::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keeps the keys from the shortcuts of the screens below.
+        event->accept();
+        return true;
+    }
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (const Action* preferred = preferredAction(m_actions))
+            chooseAction(preferred->title);
+        else
+            m_buttons.at(index)->click();
+        break;
+    case Qt::Key_Escape:
+        if (const Action* cancel = cancelAction(m_actions))
+            chooseAction(cancel->title);
+        break;
+    default: {
+        // Tab goes round the alert's own buttons.
+        const qsizetype step = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier) ? 1 : -1;
+        const qsizetype count = m_buttons.size();
+        if (QPushButton* next = m_buttons.value((index + step + count) % count))
+            next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    }
+    return true;
 }
 
 void AlertController::viewDidLayoutSubviews()

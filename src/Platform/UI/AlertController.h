@@ -3,6 +3,7 @@
 #include "Platform/UI/ViewController.h"
 
 #include <QList>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 
@@ -55,12 +56,17 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
+protected:
+    // Return chooses the only or preferred action, Escape the cancel-style one; Tab stays among the buttons.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString m_message;
     Style m_style;
     QList<Action> m_actions;
     bool m_chosen = false;
     QPointer<View> m_box;
+    QList<QPointer<QPushButton>> m_buttons;
 };
 
 }  // namespace ui

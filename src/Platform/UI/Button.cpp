@@ -3,6 +3,7 @@
 #include "Platform/UI/Label.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +21,8 @@ Button::Button(Type type, const QRectF& frame, QWidget* parent) : View(frame, pa
     m_titleLabel->setTextAlignment(TextAlignment::Center);
     addSubview(m_titleLabel);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab, as the desktop's buttons are; a click gives no focus.
+    setFocusPolicy(Qt::TabFocus);
     refresh();
 }
 
@@ -157,6 +160,14 @@ void Button::layoutSubviews()
 
 void Button::draw(QPainter& painter)
 {
+    if (hasFocus()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(tintColor().withAlpha(0.6).toQColor(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        painter.restore();
+    }
     const Image shown = currentImage();
     if (shown.isNull())
         return;
@@ -207,6 +218,32 @@ void Button::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (inside)
         sendActions();
+}
+
+void Button::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            sendActions();
+        event->accept();
+        return;
+    default: View::keyPressEvent(event);
+    }
+}
+
+void Button::focusInEvent(QFocusEvent* event)
+{
+    View::focusInEvent(event);
+    update();
+}
+
+void Button::focusOutEvent(QFocusEvent* event)
+{
+    View::focusOutEvent(event);
+    update();
 }
 
 void Button::changeEvent(QEvent* event)

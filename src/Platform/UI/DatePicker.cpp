@@ -101,6 +101,13 @@ void DatePicker::layoutSubviews()
     m_edit->setGeometry(QRect(QPoint(0, 0), pixelRect(frame()).size()));
 }
 
+void DatePicker::showEvent(QShowEvent* event)
+{
+    View::showEvent(event);
+    // The columns take the keys as soon as the picker shows, as a phone's wheels need no tap first.
+    m_edit->setFocus(Qt::OtherFocusReason);
+}
+
 void DatePicker::tintColorDidChange()
 {
     View::tintColorDidChange();

@@ -43,6 +43,9 @@ public:
 signals:
     void valueChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void userChanged(const QDateTime& date);
     void show(const QDateTime& date);

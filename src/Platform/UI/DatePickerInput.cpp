@@ -350,6 +350,14 @@ void DatePickerInput::wheelEvent(QWheelEvent* event)
     QDateTimeEdit::wheelEvent(event);
 }
 
+void DatePickerInput::focusInEvent(QFocusEvent* event)
+{
+    QDateTimeEdit::focusInEvent(event);
+    // The weekday of the date column is no column of its own: the keys would step nothing.
+    if (!focusedColumn() && !m_columns.isEmpty())
+        focusColumn(m_columns.first());
+}
+
 bool DatePickerInput::focusNextPrevChild(bool next)
 {
     const std::optional<Column> column = focusedColumn();

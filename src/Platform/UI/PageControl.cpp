@@ -2,6 +2,7 @@
 
 #include "Platform/UI/Appearance.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -81,6 +82,12 @@ void PageControl::draw(QPainter& painter)
     if (!showsDots())
         return;
     const QList<QRectF> dots = dotRects(m_numberOfPages, frame().size());
+    if (hasFocus()) {
+        const QRectF around = dots.first().united(dots.last()).adjusted(-dotSpacing, -dotSpacing, dotSpacing, dotSpacing);
+        painter.setPen(QPen(m_currentPageIndicatorTintColor.toQColor(), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(around, around.height() / 2, around.height() / 2);
+    }
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < dots.size(); ++i) {
         painter.setBrush(
@@ -105,8 +112,36 @@ void PageControl::mouseReleaseEvent(QMouseEvent* event)
     }
     const QList<QRectF> dots = dotRects(m_numberOfPages, frame().size());
     const double middle = dots[m_currentPage].center().x();
-    const int page = std::clamp(m_currentPage + (event->position().x() < middle ? -1 : 1), 0, m_numberOfPages - 1);
     event->accept();
+    step(event->position().x() < middle ? -1 : 1);
+}
+
+void PageControl::keyPressEvent(QKeyEvent* event)
+{
+    // The arrows do what a tap beside the current dot does.
+    if (showsDots() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        event->accept();
+        step(event->key() == Qt::Key_Left ? -1 : 1);
+        return;
+    }
+    View::keyPressEvent(event);
+}
+
+void PageControl::focusInEvent(QFocusEvent* event)
+{
+    View::focusInEvent(event);
+    update();
+}
+
+void PageControl::focusOutEvent(QFocusEvent* event)
+{
+    View::focusOutEvent(event);
+    update();
+}
+
+void PageControl::step(int pages)
+{
+    const int page = std::clamp(m_currentPage + pages, 0, m_numberOfPages - 1);
     if (page == m_currentPage)
         return;
     setCurrentPage(page);

@@ -44,8 +44,14 @@ protected:
     void draw(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Left and right step as the taps do, once the control has the focus (its owner lets Tab reach it).
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void step(int pages);
+
     int m_numberOfPages = 0;
     int m_currentPage = 0;
     bool m_hidesForSinglePage = false;

@@ -1,8 +1,12 @@
 #include "Platform/UI/PageViewController.h"
 
+#include "Platform/UI/KeyboardNotifications.h"
 #include "Platform/UI/PageControl.h"
 #include "Platform/UI/PageViewControllerDataSource.h"
+#include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TableView.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/TextView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,6 +23,26 @@ constexpr int slideMilliseconds = 300;
 constexpr double dragThreshold = 24;
 constexpr double turnShare = 0.2;
 constexpr int wheelTurn = 60;
+
+// A drag that starts in a text input selects its text.
+bool startsInText(QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<TextField*>(widget) || qobject_cast<TextView*>(widget))
+            return true;
+    }
+    return false;
+}
+
+// A sideways move (positive: the content towards its right end) that a scroll view under the point takes.
+bool scrollsSideways(QWidget* widget, double step)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (auto* scroll = qobject_cast<ScrollView*>(widget); scroll && scroll->canScrollHorizontally(step))
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -56,6 +80,7 @@ void PageViewController::loadView()
     ViewController::loadView();
     m_pageControl = new PageControl(view());
     m_pageControl->setObjectName(QStringLiteral("pageControl"));
+    m_pageControl->setFocusPolicy(Qt::TabFocus);
     connect(m_pageControl, &PageControl::valueChanged, this, [this] {
         const int asked = m_pageControl->currentPage();
         const bool moved = asked > m_presentationIndex ? showNextPage(true) : showPreviousPage(true);
@@ -67,6 +92,12 @@ void PageViewController::loadView()
         m_page->view()->setHidden(false);
     }
     updateDots();
+    // The keyboard covers the dots, as it covers the bottom of a phone's screen.
+    auto& keyboard = KeyboardNotifications::defaultCenter();
+    connect(&keyboard, &KeyboardNotifications::keyboardWillShow, m_pageControl, [this] {
+        m_pageControl->setHidden(true);
+    });
+    connect(&keyboard, &KeyboardNotifications::keyboardWillHide, this, &PageViewController::updateDots);
     qApp->installEventFilter(this);
 }
 
@@ -95,7 +126,7 @@ void PageViewController::updateDots()
 {
     if (!m_pageControl)
         return;
-    m_pageControl->setHidden(!showsDots());
+    m_pageControl->setHidden(!showsDots() || KeyboardNotifications::defaultCenter().isKeyboardShown());
     if (!showsDots())
         return;
     m_pageControl->setNumberOfPages(m_dataSource->presentationCount());
@@ -215,8 +246,11 @@ bool PageViewController::eventFilter(QObject* watched, QEvent* event)
 bool PageViewController::handleDrag(QEvent* event)
 {
     if (event->type() == QEvent::Wheel) {
-        const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
         if (std::abs(delta.x()) < wheelTurn || std::abs(delta.x()) <= std::abs(delta.y()))
+            return false;
+        if (scrollsSideways(QApplication::widgetAt(wheel->globalPosition().toPoint()), -delta.x()))
             return false;
         if (delta.x() < 0)
             showNextPage(true);
@@ -227,7 +261,8 @@ bool PageViewController::handleDrag(QEvent* event)
     auto* mouse = static_cast<QMouseEvent*>(event);
     // Each mouse event reaches the filter once per widget it is offered to; only the first one counts.
     if (event->type() == QEvent::MouseButtonPress) {
-        if (mouse->button() == Qt::LeftButton && !m_tracking) {
+        if (mouse->button() == Qt::LeftButton && !m_tracking
+            && !startsInText(QApplication::widgetAt(mouse->globalPosition().toPoint()))) {
             m_tracking = true;
             m_dragging = false;
             m_dragStart = mouse->globalPosition();
@@ -239,11 +274,15 @@ bool PageViewController::handleDrag(QEvent* event)
     const QPointF moved = mouse->globalPosition() - m_dragStart;
     if (event->type() == QEvent::MouseMove) {
         if (!m_dragging && std::abs(moved.x()) > dragThreshold && std::abs(moved.x()) > 2 * std::abs(moved.y())) {
-            // A row being swiped open keeps the drag.
-            for (QWidget* widget = QApplication::widgetAt(m_dragStart.toPoint()); widget;
-                 widget = widget->parentWidget()) {
+            // A row being swiped open keeps the drag, and so does a strip that can still scroll that way.
+            QWidget* start = QApplication::widgetAt(m_dragStart.toPoint());
+            for (QWidget* widget = start; widget; widget = widget->parentWidget()) {
                 if (auto* table = qobject_cast<TableView*>(widget); table && table->isSwipingRow())
                     return false;
+            }
+            if (scrollsSideways(start, -moved.x())) {
+                m_tracking = false;
+                return false;
             }
             m_dragging = true;
             for (TableView* table : view()->findChildren<TableView*>())

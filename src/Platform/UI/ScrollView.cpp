@@ -46,6 +46,13 @@ QPointF ScrollView::maximumContentOffset() const
                    std::max(0.0, m_contentSize.height() - frame().height()));
 }
 
+bool ScrollView::canScrollHorizontally(double step) const
+{
+    if (!m_scrollEnabled || step == 0)
+        return false;
+    return step > 0 ? contentOffset().x() < maximumContentOffset().x() : contentOffset().x() > 0;
+}
+
 QPointF ScrollView::clamped(const QPointF& offset) const
 {
     const QPointF maximum = maximumContentOffset();
@@ -73,8 +80,8 @@ void ScrollView::wheelEvent(QWheelEvent* event)
         return;
     }
     QPointF delta = event->pixelDelta().isNull() ? QPointF(event->angleDelta()) / 4.0 : QPointF(event->pixelDelta());
-    // A vertical wheel scrolls a row that only goes sideways.
-    if (maximumContentOffset().y() == 0 && delta.x() == 0)
+    // A vertical wheel scrolls a row that only goes sideways, and with Shift held any content.
+    if ((maximumContentOffset().y() == 0 || event->modifiers() & Qt::ShiftModifier) && delta.x() == 0)
         delta = QPointF(delta.y(), 0);
     setContentOffset(settledOffset(contentOffset() - delta));
     emit didEndScrolling();

@@ -31,6 +31,8 @@ public:
 
     // The largest offset the content allows in each direction (never below 0).
     QPointF maximumContentOffset() const;
+    // Whether the content can still move sideways by that much (positive: towards its right end).
+    bool canScrollHorizontally(double step) const;
     // An offset kept within the content and, with paging on, moved to the nearest page.
     QPointF settledOffset(const QPointF& offset) const;
 

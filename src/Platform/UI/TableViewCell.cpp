@@ -1,7 +1,9 @@
 #include "Platform/UI/TableViewCell.h"
 
 #include "Platform/UI/Label.h"
+#include "Platform/UI/TableView.h"
 
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 
@@ -16,6 +18,13 @@ constexpr double textInset = 15;
 constexpr double defaultRowHeight = 44;
 const Color selectionColor = Color::fromWhite(0.85);
 const Color separatorColor = Color::fromWhite(0.78);
+const Color focusColor = Color::fromWhite(0.93);
+
+Qt::FocusPolicy focusPolicyFor(TableViewCell::SelectionStyle style)
+{
+    // A row that shows a selection is one a tap does something with; Tab reaches it.
+    return style == TableViewCell::SelectionStyle::None ? Qt::NoFocus : Qt::TabFocus;
+}
 
 }  // namespace
 
@@ -26,6 +35,7 @@ TableViewCell::TableViewCell(const QString& reuseIdentifier, QWidget* parent)
     setBackgroundColor(Color::white());
     m_contentView = new View(bounds(), this);
     m_contentView->setObjectName(QStringLiteral("contentView"));
+    setFocusPolicy(focusPolicyFor(m_selectionStyle));
 }
 
 TableViewCell::~TableViewCell() = default;
@@ -44,6 +54,7 @@ Label* TableViewCell::textLabel()
 void TableViewCell::setSelectionStyle(SelectionStyle style)
 {
     m_selectionStyle = style;
+    setFocusPolicy(focusPolicyFor(style));
     update();
 }
 
@@ -109,9 +120,43 @@ void TableViewCell::draw(QPainter& painter)
     const QRectF area = bounds();
     if ((m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None)
         painter.fillRect(area, selectionColor.toQColor());
+    else if (hasFocus())
+        painter.fillRect(area, focusColor.toQColor());
     if (m_showsSeparator)
         painter.fillRect(QRectF(textInset, area.height() - 0.5, area.width() - textInset, 0.5),
                          separatorColor.toQColor());
+}
+
+void TableViewCell::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
+        View::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    // Space or Return taps the row, as a click does.
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* table = qobject_cast<TableView*>(widget)) {
+            if (const std::optional<IndexPath> indexPath = table->indexPathForCell(this))
+                table->tapRow(*indexPath);
+            return;
+        }
+    }
+}
+
+void TableViewCell::focusInEvent(QFocusEvent* event)
+{
+    View::focusInEvent(event);
+    update();
+}
+
+void TableViewCell::focusOutEvent(QFocusEvent* event)
+{
+    View::focusOutEvent(event);
+    update();
 }
 
 }  // namespace ui

@@ -52,6 +52,10 @@ public:
 
 protected:
     void draw(QPainter& painter) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 
 private:
     QString m_reuseIdentifier;

@@ -23,6 +23,41 @@ TextEdit TextEdit::between(const QString& before, const QString& after)
     return edit;
 }
 
+std::optional<TextEdit> TextEdit::atSelection(const QString& before, const TextRange& selection, const QString& after)
+{
+    const qsizetype start = std::clamp<qsizetype>(selection.location, 0, before.size());
+    const qsizetype end = std::clamp<qsizetype>(selection.end(), start, before.size());
+    const qsizetype kept = before.size() - (end - start);
+    if (after.size() >= kept && after.startsWith(QStringView(before).left(start))
+        && after.endsWith(QStringView(before).mid(end)))
+        return TextEdit{TextRange{start, end - start}, after.mid(start, after.size() - kept)};
+    const qsizetype removed = before.size() - after.size();
+    if (start != end || removed <= 0)
+        return std::nullopt;
+    // Backspace, then forward delete, from the caret.
+    if (start >= removed && after == before.left(start - removed) + before.mid(start))
+        return TextEdit{TextRange{start - removed, removed}, QString()};
+    if (after == before.left(start) + before.mid(start + removed))
+        return TextEdit{TextRange{start, removed}, QString()};
+    return std::nullopt;
+}
+
+std::optional<TextEdit> TextEdit::reported(const QString& before, qsizetype position, qsizetype removed,
+                                           qsizetype added, const QString& after)
+{
+    if (position < 0 || position > before.size() || removed < 0 || added < 0)
+        return std::nullopt;
+    const qsizetype beyond = std::max<qsizetype>(0, position + removed - before.size());
+    removed -= beyond;
+    added = std::min(added - beyond, after.size() - position);
+    if (added < 0)
+        return std::nullopt;
+    TextEdit edit{TextRange{position, removed}, after.mid(position, added)};
+    if (edit.appliedTo(before) != after)
+        return std::nullopt;
+    return edit;
+}
+
 QString TextEdit::appliedTo(const QString& text) const
 {
     const qsizetype start = std::clamp<qsizetype>(range.location, 0, text.size());

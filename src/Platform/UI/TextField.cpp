@@ -2,8 +2,8 @@
 
 #include "Platform/UI/TextEdit.h"
 #include "Platform/UI/TextFieldDelegate.h"
+#include "Platform/UI/TextFieldInput.h"
 
-#include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
 
@@ -39,7 +39,7 @@ TextField::TextField(QWidget* parent) : TextField(QRectF(), parent) {}
 TextField::TextField(const QRectF& frame, QWidget* parent)
     : View(frame, parent), m_font(Font::systemFont(17))
 {
-    m_edit = new QLineEdit(this);
+    m_edit = new TextFieldInput(this);
     m_edit->setObjectName(QStringLiteral("textFieldInput"));
     m_editing = new TextInputEditing(
         m_edit,
@@ -55,6 +55,9 @@ TextField::TextField(const QRectF& frame, QWidget* parent)
         });
     setFocusProxy(m_edit);
     connect(m_edit, &QLineEdit::textEdited, this, &TextField::userEdited);
+    // Read before an edit changes them: the edit replaced that selection.
+    connect(m_edit, &QLineEdit::selectionChanged, this, &TextField::rememberSelection);
+    connect(m_edit, &QLineEdit::cursorPositionChanged, this, &TextField::rememberSelection);
     connect(m_edit, &QLineEdit::returnPressed, this, [this] {
         if (m_delegate)
             m_delegate->textFieldShouldReturn(this);
@@ -75,6 +78,14 @@ void TextField::setText(const QString& text)
     const QSignalBlocker blocker(m_edit);
     m_edit->setText(text);
     m_committedText = m_edit->text();
+    rememberSelection();
+}
+
+void TextField::rememberSelection()
+{
+    m_selectionBeforeEdit = m_edit->hasSelectedText()
+                                ? TextRange{m_edit->selectionStart(), m_edit->selectionLength()}
+                                : TextRange{m_edit->cursorPosition(), 0};
 }
 
 QString TextField::placeholder() const
@@ -152,7 +163,8 @@ void TextField::userEdited(const QString& newText)
 {
     const QString before = m_committedText;
     const int caretAfterTyping = m_edit->cursorPosition();
-    const TextEdit edit = TextEdit::between(before, newText);
+    const TextEdit edit =
+        TextEdit::atSelection(before, m_selectionBeforeEdit, newText).value_or(TextEdit::between(before, newText));
     {
         // Back to the text before the edit while the delegate decides.
         const QSignalBlocker blocker(m_edit);
@@ -162,6 +174,7 @@ void TextField::userEdited(const QString& newText)
     const bool allowed = !m_delegate || m_delegate->textFieldShouldChangeCharacters(this, edit.range, edit.replacement);
     if (!allowed) {
         m_committedText = m_edit->text();
+        rememberSelection();
         return;
     }
     const QString current = m_edit->text();
@@ -177,6 +190,7 @@ void TextField::userEdited(const QString& newText)
         }
     }
     m_committedText = m_edit->text();
+    rememberSelection();
     emit editingChanged();
     if (m_delegate)
         m_delegate->textFieldDidChange(this);

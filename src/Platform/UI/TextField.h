@@ -5,6 +5,7 @@
 #include "Platform/UI/KeyboardType.h"
 #include "Platform/UI/TextAlignment.h"
 #include "Platform/UI/TextInputEditing.h"
+#include "Platform/UI/TextRange.h"
 #include "Platform/UI/View.h"
 
 #include <QPointer>
@@ -64,11 +65,13 @@ protected:
 
 private:
     void userEdited(const QString& newText);
+    void rememberSelection();
     void applyStyle();
 
     QLineEdit* m_edit = nullptr;
     TextFieldDelegate* m_delegate = nullptr;
     QString m_committedText;
+    TextRange m_selectionBeforeEdit;
     Font m_font;
     Color m_textColor = Color::black();
     TextAlignment m_alignment = TextAlignment::Natural;

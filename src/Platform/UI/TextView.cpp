@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -35,6 +36,8 @@ TextView::TextView(const QRectF& frame, QWidget* parent) : View(frame, parent), 
     m_edit->setAcceptRichText(false);
     m_edit->setFrameShape(QFrame::NoFrame);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes on to the screen's buttons, as in every other input of the desktop.
+    m_edit->setTabChangesFocus(true);
     m_editing = new TextInputEditing(
         m_edit,
         [this] {
@@ -46,6 +49,13 @@ TextView::TextView(const QRectF& frame, QWidget* parent) : View(frame, parent), 
                 m_delegate->textViewDidEndEditing(this);
         });
     setFocusProxy(m_edit);
+    // What the person does next replaces the selection they see now.
+    m_edit->installEventFilter(this);
+    m_edit->viewport()->installEventFilter(this);
+    // The document tells where each change happened just before the text view reports it.
+    connect(m_edit->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        m_lastChange = {position, removed, added};
+    });
     connect(m_edit, &QTextEdit::textChanged, this, &TextView::documentChanged);
     setBackgroundColor(Color::white());
     applyStyle();
@@ -69,6 +79,7 @@ void TextView::replaceText(const QString& text, qsizetype caret)
     QTextCursor cursor = m_edit->textCursor();
     cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, m_committedText.size())));
     m_edit->setTextCursor(cursor);
+    m_selectionBeforeEdit = selectedRange();
 }
 
 void TextView::setText(const QString& text)
@@ -133,6 +144,19 @@ void TextView::setSelectedRange(const TextRange& range)
     cursor.setPosition(int(start));
     cursor.setPosition(int(end), QTextCursor::KeepAnchor);
     m_edit->setTextCursor(cursor);
+    m_selectionBeforeEdit = selectedRange();
+}
+
+bool TextView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::Drop: m_selectionBeforeEdit = selectedRange(); break;
+    default: break;
+    }
+    return View::eventFilter(watched, event);
 }
 
 QSizeF TextView::contentSize() const
@@ -155,6 +179,7 @@ void TextView::layoutSubviews()
 
 void TextView::documentChanged()
 {
+    const std::optional<DocumentChange> change = std::exchange(m_lastChange, std::nullopt);
     if (m_settingText)
         return;
     const QString before = m_committedText;
@@ -162,7 +187,11 @@ void TextView::documentChanged()
     if (before == after)
         return;
     const qsizetype caretAfterTyping = m_edit->textCursor().position();
-    const TextEdit edit = TextEdit::between(before, after);
+    // The document may report a whole paragraph for a paste into it; the selection it replaced is exact.
+    std::optional<TextEdit> found = TextEdit::atSelection(before, m_selectionBeforeEdit, after);
+    if (!found && change)
+        found = TextEdit::reported(before, change->position, change->removed, change->added, after);
+    const TextEdit edit = found.value_or(TextEdit::between(before, after));
     // Back to the text before the edit while the delegate decides.
     replaceText(before, edit.range.end());
     const bool allowed = !m_delegate || m_delegate->textViewShouldChangeText(this, edit.range, edit.replacement);

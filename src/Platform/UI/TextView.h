@@ -61,6 +61,9 @@ public:
 signals:
     void textChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void documentChanged();
     void replaceText(const QString& text, qsizetype caret);
@@ -75,6 +78,13 @@ private:
     KeyboardType m_keyboardType = KeyboardType::Default;
     TextInputEditing* m_editing = nullptr;
     bool m_settingText = false;
+    struct DocumentChange {
+        int position;
+        int removed;
+        int added;
+    };
+    std::optional<DocumentChange> m_lastChange;
+    TextRange m_selectionBeforeEdit;
 };
 
 }  // namespace ui

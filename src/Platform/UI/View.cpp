@@ -1,5 +1,6 @@
 #include "Platform/UI/View.h"
 
+#include "Platform/UI/FocusChain.h"
 #include "Platform/UI/ShapeLayer.h"
 
 #include <QPainter>
@@ -316,6 +317,11 @@ void View::moveEvent(QMoveEvent* event)
     const QPointF shift = parent ? parent->m_boundsOrigin : QPointF();
     if (!m_applyingFrame && pixelRect(m_frame.translated(-shift)).topLeft() != pos())
         m_frame.moveTopLeft(QPointF(pos()) + shift);
+}
+
+bool View::focusNextPrevChild(bool next)
+{
+    return FocusChain::moveFocus(this, next);
 }
 
 void View::showEvent(QShowEvent* event)

@@ -92,6 +92,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Tab stays on the screen on top.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void applyFrame();

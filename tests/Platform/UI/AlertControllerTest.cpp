@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -54,6 +55,45 @@ TEST_F(AlertControllerTest, ShowsTitleMessageAndActionsUntilAnActionIsTapped)
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(screen->presentedViewController(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return alert.isNull(); }, 1000));
+}
+
+TEST_F(AlertControllerTest, ReturnAndEscapeAnswerWithThePreferredAndTheCancelAction)
+{
+    using Style = ui::AlertController::ActionStyle;
+    const QList<std::pair<QString, Style>> okOnly = {{"OK", Style::Default}};
+    const QList<std::pair<QString, Style>> cancelOrDelete = {{"Cancel", Style::Cancel}, {"Delete", Style::Destructive}};
+    const QList<std::pair<QString, Style>> twoAlike = {{"Left", Style::Default}, {"Right", Style::Default}};
+    const struct {
+        const char* name;
+        QList<std::pair<QString, Style>> actions;
+        QList<Qt::Key> keys;
+        QString chosen;  // empty: the alert stays
+    } cases[] = {
+        {"the only action on Return", okOnly, {Qt::Key_Return}, "OK"},
+        {"no cancel action for Escape", okOnly, {Qt::Key_Escape}, ""},
+        {"the one that is not cancel on Return", cancelOrDelete, {Qt::Key_Enter}, "Delete"},
+        {"the cancel action on Escape", cancelOrDelete, {Qt::Key_Escape}, "Cancel"},
+        {"Tab goes round the buttons, Space taps", cancelOrDelete, {Qt::Key_Tab, Qt::Key_Space}, "Cancel"},
+        {"no preferred action: Return taps the focused one", twoAlike, {Qt::Key_Tab, Qt::Key_Return}, "Right"},
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString chosen;
+        QPointer<ui::AlertController> alert = new ui::AlertController("Tovra", "Sure?");
+        for (const auto& [title, style] : c.actions)
+            alert->addAction(title, style, [&chosen, title] { chosen = title; });
+        screen->presentViewController(alert, false);
+        for (const Qt::Key key : c.keys) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), key);
+        }
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(screen->presentedViewController() == nullptr, !c.chosen.isEmpty());
+        if (alert)
+            alert->chooseAction(c.actions.first().first);
+    }
 }
 
 TEST_F(AlertControllerTest, AnAnswerGivenAheadOfTimeAnswersTheNextAlertOnly)

@@ -1,7 +1,9 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Label.h"
+#include "Platform/UI/TextField.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -63,6 +65,33 @@ TEST(ButtonTest, TapSendsItsActionOnlyWhenEnabledAndReleasedInside)
     EXPECT_EQ(tapped.count(), 2);
     // A system button's title shows in the tint colour.
     EXPECT_EQ(button->titleLabel()->textColor(), ui::Color::systemBlue());
+}
+
+TEST(ButtonTest, TabReachesItAndSpaceOrReturnTapsIt)
+{
+    ui::View root(QRectF(0, 0, 200, 100));
+    auto* field = new ui::TextField(QRectF(10, 10, 180, 30));
+    auto* button = new ui::Button(ui::Button::Type::System, QRectF(10, 50, 80, 30));
+    button->setTitle("log in");
+    root.addSubview(field);
+    root.addSubview(button);
+    root.show();
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    QSignalSpy tapped(button, &ui::Button::tapped);
+
+    // A click taps without taking the focus from the field.
+    field->becomeFirstResponder();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(40, 15));
+    EXPECT_TRUE(field->isFirstResponder());
+    QTest::keyClick(field->lineEdit(), Qt::Key_Tab);
+    ASSERT_TRUE(button->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(button, key);
+    EXPECT_EQ(tapped.count(), 4);
+    button->setEnabled(false);
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(tapped.count(), 4);
 }
 
 TEST(ButtonTest, SizedToFitItShowsItsWholeTitle)

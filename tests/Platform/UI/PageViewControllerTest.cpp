@@ -2,14 +2,19 @@
 #include "Platform/UI/PageControl.h"
 #include "Platform/UI/PageViewController.h"
 #include "Platform/UI/PageViewControllerDataSource.h"
+#include "Platform/UI/ScrollView.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
 #include "Support/RecordingViewController.h"
 #include "Support/TestScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -118,6 +123,74 @@ TEST_F(PageViewControllerTest, ADragSidewaysOrATapBesideTheCurrentDotTurnsThePag
     QTest::mouseClick(dots, Qt::LeftButton, {}, QPoint(int(dots->bounds().width()) - 10, 18));
     EXPECT_EQ(shown(), "P2");
     EXPECT_EQ(dots->currentPage(), 2);
+}
+
+TEST_F(PageViewControllerTest, TabReachesTheDotsAndTheArrowsTurnThePage)
+{
+    ui::PageControl* dots = pages->pageControl();
+    EXPECT_EQ(dots->focusPolicy(), Qt::TabFocus);
+    dots->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dots, Qt::Key_Right);
+    QTest::keyClick(dots, Qt::Key_Right);
+    EXPECT_EQ(shown(), "P2");
+    QTest::keyClick(dots, Qt::Key_Left);
+    EXPECT_EQ(shown(), "P1");
+    EXPECT_EQ(dots->currentPage(), 1);
+}
+
+// Drags the widget's content sideways by `distance` (negative: to the left) in steps, as a hand does.
+void drag(QWidget* widget, const QPoint& start, int distance)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(widget, start + QPoint(step * distance / 4, 0));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, start + QPoint(distance, 0));
+}
+
+TEST_F(PageViewControllerTest, AStripThatCanStillScrollAndATextFieldKeepTheirDrags)
+{
+    ui::View* page = pages->viewControllers().value(0)->view();
+    auto* strip = new ui::ScrollView(QRectF(0, 100, 320, 60));
+    strip->setContentSize(QSizeF(480, 60));
+    page->addSubview(strip);
+
+    drag(strip, QPoint(250, 30), -160);
+    EXPECT_EQ(strip->contentOffset(), QPointF(160, 0));
+    EXPECT_EQ(shown(), "P0");
+
+    // Scrolled to its end, the strip lets the pages have the drag.
+    drag(strip, QPoint(250, 30), -160);
+    EXPECT_EQ(shown(), "P1");
+
+    ASSERT_TRUE(pages->showPreviousPage(false));
+    page = pages->viewControllers().value(0)->view();
+    auto* field = new ui::TextField(QRectF(20, 300, 280, 30));
+    field->setText("Quarterly planning");
+    page->addSubview(field);
+    drag(field->lineEdit(), QPoint(270, 15), -240);
+    EXPECT_EQ(shown(), "P0");
+    EXPECT_TRUE(field->lineEdit()->hasSelectedText());
+}
+
+TEST_F(PageViewControllerTest, ASidewaysWheelOverAStripScrollsTheStrip)
+{
+    auto* strip = new ui::ScrollView(QRectF(0, 100, 320, 60));
+    strip->setContentSize(QSizeF(480, 60));
+    pages->viewControllers().value(0)->view()->addSubview(strip);
+    const auto wheel = [](QWidget* widget, const QPoint& delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(100, 30);
+        QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), delta, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(widget, &event);
+    };
+    wheel(strip, QPoint(-120, 0), Qt::NoModifier);
+    EXPECT_EQ(strip->contentOffset(), QPointF(30, 0));
+    wheel(strip, QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(strip->contentOffset(), QPointF(60, 0));
+    EXPECT_EQ(shown(), "P0");
+    // Beside the strip the wheel turns the page.
+    wheel(pages->view(), QPoint(-120, 0), Qt::NoModifier);
+    EXPECT_EQ(shown(), "P1");
 }
 
 // A plain screen that shows its pages in a child page view controller, as the composer does.

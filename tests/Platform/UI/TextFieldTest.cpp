@@ -74,6 +74,63 @@ TEST_F(TextFieldTest, EveryKindOfEditIsOfferedWithItsUtf16Range)
               (QStringList{"begin", "change:a", "change:ab", "change:ab" + smile, "change:ab", "change:b"}));
 }
 
+TEST_F(TextFieldTest, EditsAreOfferedWhereTheyHappened)
+{
+    // Each edit shares letters with the text around it, which a comparison of the texts would misplace.
+    const struct {
+        const char* name;
+        QString text;
+        ui::TextRange selection;
+        QString input;  // pasted; a key when it is one of the keys below
+        ui::TextRange range;
+        QString replacement;
+        QString after;
+    } cases[] = {
+        {"typed over everything", "Example", {0, 7}, "E", {0, 7}, "E", "E"},
+        {"pasted over everything", "Exit now.", {0, 9}, "Exit plan.", {0, 9}, "Exit plan.", "Exit plan."},
+        {"pasted at the start", "Every day", {0, 0}, "Every team ", {0, 0}, "Every team ", "Every team Every day"},
+        {"pasted between repeats", "abab", {2, 0}, "ab", {2, 0}, "ab", "ababab"},
+        {"backspace after the same letter", "aab", {2, 0}, "<backspace>", {1, 1}, "", "ab"},
+        {"delete before the same letter", "abb", {1, 0}, "<delete>", {1, 1}, "", "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText(c.text);
+        field->lineEdit()->setSelection(int(c.selection.location), int(c.selection.length));
+        if (c.selection.length == 0)
+            field->lineEdit()->setCursorPosition(int(c.selection.location));
+        delegate.asked.clear();
+        if (c.input == "<backspace>") {
+            QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+        } else if (c.input == "<delete>") {
+            QTest::keyClick(field->lineEdit(), Qt::Key_Delete);
+        } else if (c.input.size() == 1) {
+            QTest::keyClicks(field->lineEdit(), c.input);
+        } else {
+            QApplication::clipboard()->setText(c.input);
+            field->lineEdit()->paste();
+        }
+        ASSERT_EQ(delegate.asked.size(), 1);
+        EXPECT_EQ(delegate.asked.first(), std::make_pair(c.range, c.replacement));
+        EXPECT_EQ(field->text(), c.after);
+    }
+}
+
+TEST_F(TextFieldTest, FocusComingBackSelectsNothingAndEndedEditingShowsTheStart)
+{
+    const QString longText = QString("Quarterly planning with every regional team ").repeated(3);
+    field->setText(longText);
+    // Tab is how the focus comes back when the screen above it goes.
+    QTest::keyClick(field->lineEdit(), Qt::Key_Tab);
+    ASSERT_TRUE(other->isFirstResponder());
+    EXPECT_EQ(field->lineEdit()->cursorPosition(), 0);
+    QTest::keyClick(other->lineEdit(), Qt::Key_Backtab);
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_FALSE(field->lineEdit()->hasSelectedText());
+    QTest::keyClicks(field->lineEdit(), "!");
+    EXPECT_EQ(field->text(), longText + "!");
+}
+
 TEST_F(TextFieldTest, RefusedEditsLeaveTheTextAsItWas)
 {
     field->setText("keep");

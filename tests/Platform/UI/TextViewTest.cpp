@@ -83,6 +83,41 @@ TEST_F(TextViewTest, AnEditLandsInTheTextTheDelegateLeft)
     EXPECT_EQ(textView->selectedRange(), (ui::TextRange{2, 0}));
 }
 
+TEST_F(TextViewTest, EditsAreOfferedWhereTheyHappened)
+{
+    // Each edit shares letters with the text around it, which a comparison of the texts would misplace.
+    const struct {
+        const char* name;
+        QString text;
+        ui::TextRange selection;
+        bool pastes;
+        QString input;
+        ui::TextRange range;
+        QString after;
+    } cases[] = {
+        {"typed over everything", "Example text", {0, 12}, false, "E", {0, 12}, "E"},
+        {"pasted over everything", "Exit now.", {0, 9}, true, "Exit plan.", {0, 9}, "Exit plan."},
+        {"pasted at the start", "Every day", {0, 0}, true, "Every team reports", {0, 0}, "Every team reportsEvery day"},
+        {"typed after the same letter", "aa", {1, 0}, false, "a", {1, 0}, "aaa"},
+        {"pasted between repeats", "abab", {2, 0}, true, "ab", {2, 0}, "ababab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        textView->setText(c.text);
+        textView->setSelectedRange(c.selection);
+        delegate.asked.clear();
+        if (c.pastes) {
+            QApplication::clipboard()->setText(c.input);
+            textView->textEdit()->paste();
+        } else {
+            QTest::keyClicks(textView->textEdit(), c.input);
+        }
+        ASSERT_EQ(delegate.asked.size(), 1);
+        EXPECT_EQ(delegate.asked.first(), std::make_pair(c.range, c.input));
+        EXPECT_EQ(textView->text(), c.after);
+    }
+}
+
 TEST_F(TextViewTest, ContentSizeGrowsWithWrappedText)
 {
     textView->setText("short");

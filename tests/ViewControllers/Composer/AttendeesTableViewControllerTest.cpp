@@ -11,6 +11,12 @@
 #include "ViewControllers/Composer/AddAttendeeByNumberTableViewController.h"
 #include "ViewControllers/Composer/AttendeesTableViewController.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
 namespace {
 
 class AttendeesTest : public ComposerFixture {
@@ -128,6 +134,36 @@ TEST_F(AttendeesTest, CancellingTheFormAddsNobody)
     form->numberField()->setText(QStringLiteral("5550400"));
     form->navigationItem()->leftBarButtonItem()->trigger();
     EXPECT_EQ(presentedForm<AddAttendeeByNumberTableViewController>(), nullptr);
+    EXPECT_EQ(composer->meeting()->attendees(), QStringList{host});
+    EXPECT_FALSE(UserDatabase::containsUser("5550400"));
+}
+
+TEST_F(AttendeesTest, EscapeClosesTheFormAndThePickerAsTheirCancelButtonsDo)
+{
+    activateWindow();
+    const auto openForm = [this] {
+        page()->tableView()->cellForRow({0, 0})->findChild<ui::Button*>(QStringLiteral("addByNumberButton"))
+            ->sendActions();
+        auto* form = presentedForm<AddAttendeeByNumberTableViewController>();
+        if (form) {
+            form->numberField()->becomeFirstResponder();
+            QTest::keyClicks(form->numberField()->lineEdit(), "5550400");
+        }
+        return form != nullptr;
+    };
+    const auto openPicker = [this] {
+        page()->tableView()->tapRow({0, 2});
+        auto* picker = qobject_cast<contacts::ContactPickerViewController*>(page()->presentedViewController());
+        if (picker)
+            picker->tableView()->tapRow({0, 0});
+        return picker != nullptr;
+    };
+    for (const auto& open : {std::function<bool()>(openForm), std::function<bool()>(openPicker)}) {
+        ASSERT_TRUE(open());
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : page()->view()->window(), Qt::Key_Escape);
+        EXPECT_EQ(page()->presentedViewController(), nullptr);
+    }
     EXPECT_EQ(composer->meeting()->attendees(), QStringList{host});
     EXPECT_FALSE(UserDatabase::containsUser("5550400"));
 }

@@ -3,11 +3,14 @@
 #include "Helpers/DateHelper.h"
 #include "Helpers/TovraColor.h"
 #include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/DatePickerInput.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/PageControl.h"
 #include "ViewControllers/Composer/DatePickerViewController.h"
 #include "ViewControllers/Composer/MeetingComposerInformationTableViewController.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -158,6 +161,76 @@ TEST_F(MeetingComposerInformationTest, AClickAnywhereAlongAFieldsRowFocusesItEve
             EXPECT_FALSE(page()->fakePageControl()->isHidden());
         }
     }
+}
+
+TEST_F(MeetingComposerInformationTest, PastesAndRetypingReachTheMeetingExactly)
+{
+    activateWindow();
+    const struct {
+        ui::TextField* field;
+        QString before;
+        bool pastes;
+        QString text;
+    } cases[] = {
+        {page()->titleField(), "Every day", true, "Every team reports"},
+        {page()->durationField(), "45", false, "4"},
+        {page()->locationField(), "Exit hall", false, "Exit plan."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field->objectName().toStdString());
+        c.field->setText(c.before);
+        c.field->becomeFirstResponder();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.field->isFirstResponder(); }, 2000));
+        QTest::keyClick(c.field->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        if (c.pastes) {
+            QApplication::clipboard()->setText(c.text);
+            c.field->lineEdit()->paste();
+        } else {
+            QTest::keyClicks(c.field->lineEdit(), c.text);
+        }
+    }
+    showPage(1);
+    EXPECT_EQ(composer->meeting()->title(), "Every team reports");
+    EXPECT_EQ(composer->meeting()->duration(), 4);
+    EXPECT_EQ(composer->meeting()->location(), "Exit plan.");
+}
+
+TEST_F(MeetingComposerInformationTest, OnlyOneSetOfDotsShowsAtATime)
+{
+    activateWindow();
+    ui::PageControl* inner = page()->fakePageControl();
+    ui::PageControl* bottom = composer->pageViewController()->pageControl();
+    page()->titleField()->becomeFirstResponder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->titleField()->isFirstResponder(); }, 2000));
+    EXPECT_FALSE(inner->isHidden());
+    EXPECT_TRUE(bottom->isHidden());
+    QTest::keyClick(page()->titleField()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(inner->isHidden());
+    EXPECT_FALSE(bottom->isHidden());
+}
+
+TEST_F(MeetingComposerInformationTest, ThePickerTakesTheArrowsAndEscapeAndLeavesNoFieldSelected)
+{
+    activateWindow();
+    page()->titleField()->setText(QStringLiteral("Not yet saved"));
+    page()->titleField()->becomeFirstResponder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->titleField()->isFirstResponder(); }, 2000));
+
+    page()->dateButton()->sendActions();
+    DatePickerViewController* picker = presentedForm<DatePickerViewController>();
+    ASSERT_NE(picker, nullptr);
+    ui::DatePickerInput* columns = picker->datePicker()->dateTimeEdit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return columns->hasFocus(); }, 2000));
+    const QDateTime shown = picker->datePicker()->date();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(picker->datePicker()->date(), shown.addDays(1));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(presentedForm<DatePickerViewController>(), nullptr);
+    EXPECT_EQ(composer->meeting()->startDate(), std::nullopt);
+    for (ui::TextField* field : {page()->titleField(), page()->durationField(), page()->locationField()})
+        EXPECT_FALSE(field->lineEdit()->hasSelectedText()) << field->objectName().toStdString();
+    EXPECT_EQ(page()->titleField()->text(), "Not yet saved");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Cells/TalkingPointsTableViewCell.h"
 #include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "ViewControllers/Composer/TalkingPointComposerViewController.h"
@@ -142,6 +143,74 @@ TEST_F(TalkingPointsTest, TextIsCutToTheLimitOnEveryChange)
             editor->navigationItem()->leftBarButtonItem()->trigger();
         }
     }
+}
+
+TEST_F(TalkingPointsTest, PastedAndRetypedTextIsSavedExactly)
+{
+    // Texts that share their first and last letters with the example and with one another.
+    const struct {
+        const char* name;
+        bool selectsAll;
+        bool pastes;
+        QString text;
+    } cases[] = {
+        {"pasted at the caret", false, true, "Every team reports"},
+        {"pasted over the selected example", true, true, "Exit plan."},
+        {"typed over the selected example", true, false, "Every team reports"},
+        {"typed at the caret", false, false, "Exit plan."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        for (int round = 0; round < 2; ++round) {
+            // The second round goes over the text of the first, as someone retyping it does.
+            if (c.selectsAll || round == 1)
+                QTest::keyClick(input(*editor), Qt::Key_A, Qt::ControlModifier);
+            if (c.pastes)
+                paste(*editor, c.text);
+            else
+                QTest::keyClicks(input(*editor), c.text);
+            EXPECT_EQ(editor->textView()->text(), c.text);
+        }
+        ASSERT_TRUE(save(*editor));
+        EXPECT_EQ(composer->meeting()->talkingPoints().last()->text(), c.text);
+    }
+}
+
+TEST_F(TalkingPointsTest, TheKeyboardAloneSavesAPoint)
+{
+    Editor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(input(*editor), "Budget");
+    // Tab stays on the editor: its text and its two buttons.
+    const auto focused = [] {
+        auto* button = qobject_cast<ui::Button*>(QApplication::focusWidget());
+        return button ? button->currentTitle() : QStringLiteral("text");
+    };
+    QStringList reached;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << focused();
+    }
+    reached.sort();
+    EXPECT_EQ(reached, (QStringList{"cancel", "save", "text"}));
+    for (int press = 0; press < 3 && focused() != "save"; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), "save");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(presentedForm<Editor>(), nullptr);
+    EXPECT_EQ(rowTexts(), QStringList{"Budget"});
+}
+
+TEST_F(TalkingPointsTest, EscapeCancelsTheEditorAsItsCancelButtonDoes)
+{
+    Editor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(input(*editor), "Budget");
+    QTest::keyClick(input(*editor), Qt::Key_Escape);
+    EXPECT_EQ(presentedForm<Editor>(), nullptr);
+    EXPECT_TRUE(composer->meeting()->talkingPoints().isEmpty());
 }
 
 TEST_F(TalkingPointsTest, SavedPointsAreListedInOrderAndRemovedByTheirRows)

@@ -1,0 +1,28 @@
+#include "Platform/UI/TextFieldInput.h"
+
+#include <QFocusEvent>
+
+namespace ui {
+
+TextFieldInput::TextFieldInput(QWidget* parent) : QLineEdit(parent) {}
+
+TextFieldInput::~TextFieldInput() = default;
+
+void TextFieldInput::focusInEvent(QFocusEvent* event)
+{
+    const bool hadSelection = hasSelectedText();
+    QLineEdit::focusInEvent(event);
+    // The line edit selects everything when the focus arrives by Tab or a shortcut.
+    if (!hadSelection)
+        deselect();
+}
+
+void TextFieldInput::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        home(false);
+}
+
+}  // namespace ui
