@@ -3,6 +3,7 @@
 #include "Platform/UI/PageViewController.h"
 #include "Platform/UI/PageViewControllerDataSource.h"
 #include "Platform/UI/Window.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/RecordingViewController.h"
 #include "Support/TestScreen.h"
 
@@ -153,10 +154,12 @@ TEST(PageViewControllerInAScreenTest, ThePageAppearsAndDisappearsWithTheScreenHo
     log.clear();
 
     navigation->pushViewController(new PagesHolder(&source), false);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_TRUE(log.contains("P0 viewWillAppear"));
     EXPECT_TRUE(log.contains("P0 viewDidAppear"));
     log.clear();
     navigation->popViewController(false);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_TRUE(log.contains("P0 viewWillDisappear"));
     EXPECT_TRUE(log.contains("P0 viewDidDisappear"));
     EXPECT_LT(log.indexOf("P0 viewWillDisappear"), log.indexOf("Root viewWillAppear"));

@@ -1,0 +1,16 @@
+#include "Support/LetTransitionsRun.h"
+
+#include "Platform/UI/Transition.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+bool letTransitionsRun()
+{
+    QCoreApplication::processEvents();
+    const bool settled = QTest::qWaitFor([] { return !ui::Transition::anyRunning(); }, 5000);
+    // What the last finish posted: layout passes and the release of popped screens.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return settled;
+}
