@@ -1,9 +1,13 @@
 #include "ComposerFixture.h"
 
 #include "Cells/TalkingPointsTableViewCell.h"
+#include "Model/TalkingPoint.h"
+#include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/DoubleClick.h"
+#include "Support/LetTransitionsRun.h"
 #include "ViewControllers/Composer/TalkingPointComposerViewController.h"
 #include "ViewControllers/Composer/TalkingPointsTableViewController.h"
 
@@ -54,6 +58,7 @@ protected:
     QStringList rowTexts() const
     {
         QStringList texts;
+        page()->tableView()->layoutIfNeeded();
         for (int row = 0; row < page()->tableView()->numberOfRows(1); ++row) {
             auto* cell = qobject_cast<TalkingPointsTableViewCell*>(page()->tableView()->cellForRow({row, 1}));
             texts << (cell ? cell->talkingPointLabel()->text() : QStringLiteral("<no cell>"));
@@ -192,6 +197,25 @@ TEST(TalkingPointsTableViewCellTest, ShowsOnlyTheLatestPointAndRemovesOnlyWithAD
     cell->removeButton()->sendActions();
     EXPECT_TRUE(page.meeting()->talkingPoints().isEmpty());
     delete cell;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TalkingPointsTest, ADoubleClickOnRemoveRemovesOnePoint)
+{
+    for (const QString& text : {"Budget", "Hiring", "Exit plan"})
+        composer->meeting()->talkingPoints().append(std::make_shared<TalkingPoint>(text));
+    page()->tableView()->reloadData();
+    page()->tableView()->layoutIfNeeded();
+    auto* first = qobject_cast<TalkingPointsTableViewCell*>(page()->tableView()->cellForRow({0, 1}));
+    ASSERT_NE(first, nullptr);
+    ui::Animations::setEnabled(true);
+
+    doubleClick(first->removeButton());
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(rowTexts(), (QStringList{"Hiring", "Exit plan"}));
 }
 
 }  // namespace
