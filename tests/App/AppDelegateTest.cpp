@@ -15,6 +15,7 @@
 #include "Platform/UI/Window.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/LaunchedApplication.h"
+#include "Support/LetTransitionsRun.h"
 #include "ViewControllers/LoginViewController.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,7 @@ TEST_F(AppDelegateTest, AfterABackgroundTripTheKeychainPassesTheLogInScreenWitho
     app.login()->setUser(nullptr);
     app.console().clear();
     app.root()->popToRootViewController(false);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_TRUE(app.console().contains("Logged in with keychain."));
     EXPECT_TRUE(app.console().contains("performing login..."));
     EXPECT_TRUE(app.showsTabs());

@@ -9,8 +9,7 @@ bool letTransitionsRun()
 {
     QCoreApplication::processEvents();
     const bool settled = QTest::qWaitFor([] { return !ui::Transition::anyRunning(); }, 5000);
-    // What the last finish posted: layout passes and the release of popped screens.
+    // What the last finish posted, such as layout passes.
     QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return settled;
 }

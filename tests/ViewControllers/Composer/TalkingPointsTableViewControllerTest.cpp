@@ -34,6 +34,7 @@ protected:
     // Taps the new-point row and waits until the editor has the focus.
     Editor* openEditor()
     {
+        page()->tableView()->layoutIfNeeded();
         page()->tableView()->tapRow({0, 2});
         Editor* editor = presentedForm<Editor>();
         EXPECT_NE(editor, nullptr);
@@ -169,11 +170,13 @@ TEST_F(TalkingPointsTest, SavedPointsAreListedInOrderAndRemovedByTheirRows)
     EXPECT_EQ(moved->row(), 1);
 
     for (int left = 2; left > 0; --left) {
+        page()->tableView()->layoutIfNeeded();
         auto* first = qobject_cast<TalkingPointsTableViewCell*>(page()->tableView()->cellForRow({0, 1}));
         ASSERT_NE(first, nullptr);
         first->removeButton()->sendActions();
     }
     EXPECT_EQ(page()->tableView()->numberOfRows(1), 0);
+    page()->tableView()->layoutIfNeeded();
     EXPECT_EQ(page()->tableView()->cellForRow({0, 0})->reuseIdentifier(), cell::talkingPointsTitle);
     EXPECT_EQ(page()->tableView()->cellForRow({0, 2})->reuseIdentifier(), cell::newTalkingPoint);
     EXPECT_TRUE(composer->meeting()->talkingPoints().isEmpty());
@@ -205,7 +208,7 @@ namespace {
 
 TEST_F(TalkingPointsTest, ADoubleClickOnRemoveRemovesOnePoint)
 {
-    for (const QString& text : {"Budget", "Hiring", "Exit plan"})
+    for (const char* text : {"Budget", "Hiring", "Exit plan"})
         composer->meeting()->talkingPoints().append(std::make_shared<TalkingPoint>(text));
     page()->tableView()->reloadData();
     page()->tableView()->layoutIfNeeded();
