@@ -16,6 +16,7 @@
 #include "Platform/UI/Window.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/LaunchedApplication.h"
+#include "Support/LetTransitionsRun.h"
 #include "ViewControllers/Composer/ComposeMeetingViewController.h"
 #include "ViewControllers/Composer/MeetingComposerInformationTableViewController.h"
 #include "ViewControllers/LoginViewController.h"
@@ -145,6 +146,7 @@ TEST_F(AppDelegateTest, AfterABackgroundTripTheKeychainPassesTheLogInScreenWitho
     app.login()->setUser(nullptr);
     app.console().clear();
     app.root()->popToRootViewController(false);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_TRUE(app.console().contains("Logged in with keychain."));
     EXPECT_TRUE(app.console().contains("performing login..."));
     EXPECT_TRUE(app.showsTabs());

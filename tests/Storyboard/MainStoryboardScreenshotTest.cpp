@@ -7,6 +7,7 @@
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TabBarItem.h"
 #include "Platform/UI/Window.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/TestScreen.h"
 #include "ViewControllers/TovraNavigationController.h"
 #include "ViewControllers/TovraTableViewController.h"
@@ -95,6 +96,7 @@ TEST(MainStoryboardScreenshotTest, TheChromeAndAListLookRight)
     window.makeKeyAndVisible();
     window.layoutIfNeeded();
     list->tableView()->reloadData();
+    list->tableView()->layoutIfNeeded();
 
     const QImage shot = window.grab().toImage();
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
@@ -114,6 +116,7 @@ TEST(MainStoryboardScreenshotTest, TheChromeAndAListLookRight)
     // A pushed screen with the default back button, under an alert.
     auto* pushed = new TovraTableViewController;
     listNavigation->pushViewController(pushed, false);
+    ASSERT_TRUE(letTransitionsRun());
     auto* alert = new ui::AlertController("Tovra", "Please allow Tovra to access your contacts through the Settings App.");
     alert->addAction("OK", ui::AlertController::ActionStyle::Default);
     pushed->presentViewController(alert, false);

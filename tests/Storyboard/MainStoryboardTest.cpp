@@ -6,6 +6,7 @@
 #include "Storyboard/MainStoryboard.h"
 #include "Storyboard/MainTabBarController.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/TestScreen.h"
 #include "ViewControllers/TovraNavigationController.h"
 #include "ViewControllers/TovraTableViewController.h"
@@ -47,6 +48,7 @@ TEST_F(MainStoryboardTest, TheWindowStartsOnTheLogInScreenInsideTheRootNavigatio
 TEST_F(MainStoryboardTest, LoginLeadsToTheThreeTabsWithTheUpcomingTabAtIndexOne)
 {
     root->topViewController()->performSegue(segue::login, root->topViewController());
+    ASSERT_TRUE(letTransitionsRun());
     auto* tabs = qobject_cast<MainTabBarController*>(root->topViewController());
     ASSERT_NE(tabs, nullptr);
     EXPECT_FALSE(root->navigationBar()->isVisible());
@@ -77,6 +79,7 @@ TEST_F(MainStoryboardTest, LoginLeadsToTheThreeTabsWithTheUpcomingTabAtIndexOne)
 TEST_F(MainStoryboardTest, AnAlertOnTheLastScreenOfTheRootStackShowsOverTheTabs)
 {
     root->topViewController()->performSegue(segue::login, nullptr);
+    ASSERT_TRUE(letTransitionsRun());
     ui::ViewController* last = root->viewControllers().last();
     auto* alert = new ui::AlertController("Tovra", "Hello");
     alert->addAction("OK", ui::AlertController::ActionStyle::Default);

@@ -7,6 +7,7 @@
 #include "Platform/Backend/Value.h"
 #include "Storyboard/MainStoryboard.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/LetTransitionsRun.h"
 #include "ViewControllers/OrganizingTableViewController.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ ui::NavigationController* MeetingTabsHarness::navigation(int tabIndex) const
 OrganizingTableViewController* MeetingTabsHarness::showTab(int tabIndex)
 {
     m_tabs->setSelectedIndex(tabIndex);
+    letTransitionsRun();
     m_window.layoutIfNeeded();
     auto* screen = qobject_cast<OrganizingTableViewController*>(navigation(tabIndex)->viewControllers().value(0));
     EXPECT_NE(screen, nullptr);
@@ -80,7 +82,7 @@ OrganizingTableViewController* MeetingTabsHarness::showTab(int tabIndex)
 
 ui::ViewController* MeetingTabsHarness::top(int tabIndex)
 {
-    QCoreApplication::processEvents();
+    letTransitionsRun();
     m_window.layoutIfNeeded();
     return navigation(tabIndex)->topViewController();
 }

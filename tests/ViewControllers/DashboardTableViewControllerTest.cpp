@@ -11,6 +11,7 @@
 #include "Platform/UI/TabBar.h"
 #include "Platform/UI/TabBarItem.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/ConsoleCapture.h"
 #include "Support/MeetingTabsHarness.h"
 #include "Support/TemporaryBackend.h"
 #include "ViewControllers/Composer/ComposeMeetingViewController.h"
@@ -94,6 +95,15 @@ TEST_F(DashboardTableViewControllerTest, WithoutAnAcceptedMeetingShowsTheStatist
     std::unique_ptr<ui::TableViewCell> extra(dashboard()->cellForRow(ui::IndexPath::forRow(0, 3)));
     ASSERT_NE(extra, nullptr);
     EXPECT_EQ(extra->metaObject(), &ui::TableViewCell::staticMetaObject);
+}
+
+TEST(DashboardFirstAppearanceTest, ConfiguresTheStatisticsRowOnce)
+{
+    ConsoleCapture console;
+    MeetingTabsHarness harness(me);
+    harness.top(0);
+    // The row prints the week's slice each time it is configured.
+    EXPECT_EQ(console.lines().count(QStringLiteral("[29, 65, 0, 58, 60, 30, 42]")), 1);
 }
 
 TEST_F(DashboardTableViewControllerTest, HandsTheUpcomingTabItemToTheStore)

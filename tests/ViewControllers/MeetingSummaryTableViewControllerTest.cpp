@@ -1,14 +1,18 @@
 #include "Cells/MeetingComposerSummaryAttendeesCell.h"
 #include "Cells/MeetingComposerSummaryTitleCell.h"
+#include "Cells/MeetingSectionNullStateCell.h"
 #include "Cells/TalkingPointWithProfilesCell.h"
 #include "Database/MeetingDatabase.h"
+#include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/ConsoleCapture.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/MeetingTabsHarness.h"
 #include "ViewControllers/Composer/ComposeMeetingViewController.h"
+#include "ViewControllers/DashboardTableViewController.h"
 #include "ViewControllers/MeetingSummaryTableViewController.h"
 #include "ViewControllers/OrganizingTableViewController.h"
 #include "ViewControllers/TalkingPointSummaryTableViewController.h"
@@ -161,6 +165,57 @@ TEST_F(MeetingSummaryTableViewControllerTest, TheHostsCancelPopsTheSummaryAndCan
     EXPECT_TRUE(MeetingDatabase::getHostingMeetings()[1].isEmpty());
     EXPECT_FALSE(FreshMeetingStore::storedObject(id));
 }
+
+struct CancelCase {
+    const char* name;
+    int tab;
+    bool animations;
+};
+
+class MeetingSummaryCancelTest : public MeetingSummaryTableViewControllerTest,
+                                 public ::testing::WithParamInterface<CancelCase> {};
+
+// The pop comes first and the cancel after it, so the screen revealed must read the lists once the cancel is done.
+TEST_P(MeetingSummaryCancelTest, TheScreenBelowNoLongerShowsTheCancelledMeeting)
+{
+    const CancelCase& c = GetParam();
+    MeetingTabsHarness::store(acceptedMeeting(me, 30, 1));
+    MeetingTabsHarness::refresh();
+    // Another tab first, so that the one tested reads the lists as it appears.
+    harness.showTab(upcomingTab);
+    harness.tabs()->setSelectedIndex(c.tab);
+    ui::ViewController* below = harness.top(c.tab);
+    auto* dashboard = qobject_cast<DashboardTableViewController*>(below);
+    auto* list = qobject_cast<OrganizingTableViewController*>(below);
+    ASSERT_TRUE(dashboard || list);
+    auto* table = qobject_cast<ui::TableViewController*>(below)->tableView();
+    table->layoutIfNeeded();
+    table->tapRow({0, dashboard ? 2 : 1});
+    auto* summary = qobject_cast<MeetingSummaryTableViewController*>(harness.top(c.tab));
+    ASSERT_NE(summary, nullptr);
+    ui::TableViewCell* cancelRow = visibleCell(summary->tableView(), {0, MeetingSummaryTableViewController::CancelSection});
+    ASSERT_NE(cancelRow, nullptr);
+    ui::Animations::setEnabled(c.animations);
+
+    cancelRow->findChild<ui::Button*>(cell::cancelMeeting)->sendActions();
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(harness.top(c.tab), below);
+    table->layoutIfNeeded();
+    if (dashboard) {
+        EXPECT_EQ(dashboard->nextMeeting(), nullptr);
+        EXPECT_NE(qobject_cast<MeetingSectionNullStateCell*>(table->cellForRow({0, 2})), nullptr);
+    } else {
+        EXPECT_TRUE(list->meetings()[1].isEmpty());
+        EXPECT_EQ(table->numberOfRows(1), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MeetingSummaryCancelTest,
+                         ::testing::Values(CancelCase{"DashboardAnimated", 0, true},
+                                           CancelCase{"Dashboard", 0, false},
+                                           CancelCase{"OrganizingAnimated", organizingTab, true},
+                                           CancelCase{"Organizing", organizingTab, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeetingSummaryTableViewControllerTest, TheEditButtonOpensTheComposerOnACopy)
 {

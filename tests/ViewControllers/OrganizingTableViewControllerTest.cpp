@@ -11,7 +11,10 @@
 #include "Platform/UI/Window.h"
 #include "Storyboard/MainStoryboard.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Platform/UI/Animations.h"
 #include "Support/ConsoleCapture.h"
+#include "Support/DoubleClick.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/MeetingTabsHarness.h"
 #include "ViewControllers/Composer/ComposeMeetingViewController.h"
 #include "ViewControllers/MeetingSummaryTableViewController.h"
@@ -67,6 +70,7 @@ Stored hosted(const QString& title, bool hostAccepted = true)
 // What a row shows, by the kind of its cell.
 QString rowKind(ui::TableView* table, const ui::IndexPath& indexPath)
 {
+    table->layoutIfNeeded();
     ui::TableViewCell* cell = table->cellForRow(indexPath);
     if (!cell)
         return QStringLiteral("(off screen)");
@@ -375,5 +379,61 @@ TEST_F(OrganizingTableViewControllerTest, IndexOfMeetingMatchesByIdentifier)
     probe.setId(QStringLiteral("c"));
     EXPECT_FALSE(screen->indexOfMeeting(probe));
 }
+
+}  // namespace
+
+namespace {
+
+struct DoubleClickCase {
+    const char* name;
+    // The place clicked twice on the organizing tab.
+    std::function<QWidget*(OrganizingTableViewController&, ui::NavigationController&)> target;
+    const char* opened;
+};
+
+class OrganizingDoubleClickTest : public OrganizingTableViewControllerTest,
+                                  public ::testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(OrganizingDoubleClickTest, ADoubleClickOpensOneScreenThatOneBackLeaves)
+{
+    MeetingTabsHarness::store(draft("Budget"));
+    MeetingTabsHarness::store(hosted("Retro"));
+    MeetingTabsHarness::refresh();
+    OrganizingTableViewController* screen = harness.showTab(organizingTab);
+    ui::NavigationController* navigation = harness.navigation(organizingTab);
+    screen->tableView()->layoutIfNeeded();
+    QWidget* target = GetParam().target(*screen, *navigation);
+    ASSERT_NE(target, nullptr);
+    ui::Animations::setEnabled(true);
+
+    doubleClick(target);
+    ASSERT_TRUE(letTransitionsRun());
+    ASSERT_EQ(navigation->viewControllers().size(), 2);
+    EXPECT_STREQ(navigation->topViewController()->metaObject()->className(), GetParam().opened);
+
+    doubleClick(navigation->navigationBar()->backButton());
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(navigation->viewControllers(), QList<ui::ViewController*>{screen});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, OrganizingDoubleClickTest,
+    ::testing::Values(
+        DoubleClickCase{"AddButton",
+                        [](OrganizingTableViewController&, ui::NavigationController& navigation) -> QWidget* {
+                            return navigation.navigationBar()->rightButton();
+                        },
+                        "ComposeMeetingViewController"},
+        DoubleClickCase{"DraftRow",
+                        [](OrganizingTableViewController& screen, ui::NavigationController&) -> QWidget* {
+                            return screen.tableView()->cellForRow({0, 0});
+                        },
+                        "ComposeMeetingViewController"},
+        DoubleClickCase{"MeetingRow",
+                        [](OrganizingTableViewController& screen, ui::NavigationController&) -> QWidget* {
+                            return screen.tableView()->cellForRow({0, 1});
+                        },
+                        "MeetingSummaryTableViewController"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

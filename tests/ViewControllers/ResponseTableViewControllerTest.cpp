@@ -94,6 +94,7 @@ TEST_P(ResponseTickTest, TickingPointsAndTheDeclineRowKeepExactlyOneKindTicked)
     ui::TableView* table = response->tableView();
     for (const ui::IndexPath& tap : GetParam().taps)
         table->tapRow(tap);
+    table->layoutIfNeeded();
 
     EXPECT_EQ(response->selectedPoints(), GetParam().points);
     EXPECT_EQ(response->isDeclineSelected(), GetParam().decline);

@@ -1,8 +1,12 @@
 #include "Platform/UI/NavigationController.h"
 
+#include "Platform/Console.h"
 #include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/InputBlocker.h"
 #include "Platform/UI/LivePointers.h"
 #include "Platform/UI/NavigationItem.h"
+
+#include <memory>
 
 namespace ui {
 
@@ -124,31 +128,39 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool)
 
 void NavigationController::pushViewController(ViewController* controller, bool animated)
 {
-    m_transition.finishNow();
     if (!controller || controller == this || viewControllers().contains(controller))
         return;
+    if (InputBlocker::isHolding()) {
+        // A second tap that got through, or code pushing while a screen moves: the platform drops it too.
+        platform::console(QStringLiteral("warning: %1 is not pushed while a transition runs")
+                              .arg(QString::fromLatin1(controller->metaObject()->className())));
+        if (!controller->parent())
+            controller->deleteLater();
+        return;
+    }
+    m_transition.finishNow();
     QPointer<ViewController> from = topViewController();
     QPointer<ViewController> to = controller;
-    const bool onScreen = isViewLoaded() && isAppearing();
     attachChild(controller);
     m_stack.append(controller);
     if (isViewLoaded())
         controller->view();
     controller->willMoveToParentViewController(this);
-    if (onScreen)
-        beginTransition(from, controller, animated);
-    if (isViewLoaded())
-        showView(controller);
     refreshBar();
-    slide(from, controller, true, animated, onScreen, [this, to] {
-        if (to)
-            to->didMoveToParentViewController(this);
-    });
+    slide(
+        from, controller, true, animated,
+        [this, to] {
+            if (to)
+                showView(to);
+        },
+        [this, to] {
+            if (to)
+                to->didMoveToParentViewController(this);
+        });
 }
 
 ViewController* NavigationController::popViewController(bool animated)
 {
-    m_transition.finishNow();
     const QList<ViewController*> stack = viewControllers();
     if (stack.size() < 2)
         return nullptr;
@@ -158,7 +170,6 @@ ViewController* NavigationController::popViewController(bool animated)
 
 QList<ViewController*> NavigationController::popToRootViewController(bool animated)
 {
-    m_transition.finishNow();
     const QList<ViewController*> stack = viewControllers();
     if (stack.isEmpty())
         return {};
@@ -167,45 +178,45 @@ QList<ViewController*> NavigationController::popToRootViewController(bool animat
 
 QList<ViewController*> NavigationController::popToViewController(ViewController* controller, bool animated)
 {
-    m_transition.finishNow();
     const QList<ViewController*> stack = viewControllers();
     const qsizetype index = stack.indexOf(controller);
     if (index < 0 || index == stack.size() - 1)
         return {};
+    m_transition.finishNow();
     QList<ViewController*> removed;
     for (qsizetype i = stack.size() - 1; i > index; --i)
         removed.append(stack[i]);
     QPointer<ViewController> from = removed.first();
     QPointer<ViewController> to = controller;
-    const bool onScreen = isViewLoaded() && isAppearing();
 
     for (ViewController* leaving : removed)
         leaving->willMoveToParentViewController(nullptr);
     m_stack = QList<QPointer<ViewController>>(stack.begin(), stack.begin() + index + 1);
-    if (onScreen)
-        beginTransition(from, controller, animated);
-    if (isViewLoaded()) {
-        showView(controller);
-        for (ViewController* leaving : removed) {
-            if (leaving != from && leaving->isViewLoaded())
-                leaving->view()->setHidden(true);
-        }
-        if (from->isViewLoaded())
-            from->view()->raise();
-        m_navigationBar->raise();
-    }
     refreshBar();
 
     QList<QPointer<ViewController>> leavingScreens(removed.begin(), removed.end());
-    slide(from, controller, false, animated, onScreen, [this, leavingScreens] {
-        for (const auto& leaving : leavingScreens) {
-            if (!leaving)
-                continue;
-            detachChild(leaving);
-            leaving->didMoveToParentViewController(nullptr);
-            leaving->deleteLater();
-        }
-    });
+    slide(
+        from, controller, false, animated,
+        [this, from, to, leavingScreens] {
+            if (to)
+                showView(to);
+            for (const auto& leaving : leavingScreens) {
+                if (leaving && leaving != from && leaving->isViewLoaded())
+                    leaving->view()->setHidden(true);
+            }
+            if (from && from->isViewLoaded())
+                from->view()->raise();
+            m_navigationBar->raise();
+        },
+        [this, leavingScreens] {
+            for (const auto& leaving : leavingScreens) {
+                if (!leaving)
+                    continue;
+                detachChild(leaving);
+                leaving->didMoveToParentViewController(nullptr);
+                leaving->deleteLater();
+            }
+        });
     return removed;
 }
 
@@ -266,38 +277,55 @@ void NavigationController::setViewControllers(const QList<ViewController*>& cont
 }
 
 void NavigationController::slide(ViewController* from, ViewController* to, bool forward, bool animated,
-                                 bool onScreen, std::function<void()> finish)
+                                 std::function<void()> setUp, std::function<void()> finish)
 {
     QPointer<ViewController> leaving = from;
     QPointer<ViewController> arriving = to;
-    QPointer<View> fromView = from && from->isViewLoaded() ? from->view() : nullptr;
-    QPointer<View> toView = to && to->isViewLoaded() ? to->view() : nullptr;
-    const QRectF frame = isViewLoaded() ? contentFrame() : QRectF();
-    const double width = frame.width();
-    const auto step = [=](double t) {
-        // Forward: the new screen comes in from the right over the old one; back: the old one leaves to the right.
-        View* moving = forward ? toView.data() : fromView.data();
-        View* under = forward ? fromView.data() : toView.data();
-        if (moving)
-            moving->setFrame(frame.translated(forward ? width * (1 - t) : width * t, 0));
-        if (under)
-            under->setFrame(frame.translated(-width * underneathShift * (forward ? t : 1 - t), 0));
+    auto onScreen = std::make_shared<bool>(false);
+    const auto loadedView = [](ViewController* controller) -> View* {
+        return controller && controller->isViewLoaded() ? controller->view() : nullptr;
     };
-    const bool slides = animated && onScreen && fromView && toView;
-    m_transition.run(slides, slideMilliseconds, step,
-                     [this, leaving, arriving, fromView, toView, onScreen, finish = std::move(finish)] {
-                         if (isViewLoaded()) {
-                             for (View* shown : {fromView.data(), toView.data()}) {
-                                 if (shown)
-                                     shown->setFrame(contentFrame());
-                             }
-                         }
-                         if (fromView)
-                             fromView->setHidden(true);
-                         if (onScreen)
-                             endTransition(leaving, arriving);
-                         finish();
-                     });
+    m_transition.schedule(
+        animated, slideMilliseconds,
+        [this, leaving, arriving, forward, animated, onScreen, loadedView,
+         setUp = std::move(setUp)]() -> std::function<void(double)> {
+            *onScreen = isViewLoaded() && isAppearing();
+            if (*onScreen)
+                beginTransition(leaving, arriving, animated);
+            if (!isViewLoaded())
+                return {};
+            setUp();
+            QPointer<View> fromView = loadedView(leaving);
+            QPointer<View> toView = loadedView(arriving);
+            if (!animated || !*onScreen || !fromView || !toView)
+                return {};
+            const QRectF frame = contentFrame();
+            const double width = frame.width();
+            return [=](double t) {
+                // Forward: the new screen comes in from the right over the old one; back: the old one leaves to
+                // the right.
+                View* moving = forward ? toView.data() : fromView.data();
+                View* under = forward ? fromView.data() : toView.data();
+                if (moving)
+                    moving->setFrame(frame.translated(forward ? width * (1 - t) : width * t, 0));
+                if (under)
+                    under->setFrame(frame.translated(-width * underneathShift * (forward ? t : 1 - t), 0));
+            };
+        },
+        [this, leaving, arriving, onScreen, loadedView, finish = std::move(finish)] {
+            View* fromView = loadedView(leaving);
+            if (isViewLoaded()) {
+                for (View* shown : {fromView, loadedView(arriving)}) {
+                    if (shown)
+                        shown->setFrame(contentFrame());
+                }
+                if (fromView)
+                    fromView->setHidden(true);
+            }
+            if (*onScreen)
+                endTransition(leaving, arriving);
+            finish();
+        });
 }
 
 }  // namespace ui

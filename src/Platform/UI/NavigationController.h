@@ -27,8 +27,10 @@ public:
     // What shows: the screen presented over the top one, else the top one.
     ViewController* visibleViewController() const;
 
+    // The stack changes at once; the screens move, and their appearance callbacks run, once the caller has
+    // returned to the event loop. A push asked for while a transition holds the input is dropped.
     void pushViewController(ViewController* controller, bool animated);
-    // The screen popped, released once the event loop turns; none at the root.
+    // The screen popped, released once its move has ended; none at the root.
     ViewController* popViewController(bool animated);
     QList<ViewController*> popToRootViewController(bool animated);
     QList<ViewController*> popToViewController(ViewController* controller, bool animated);
@@ -45,9 +47,10 @@ protected:
     QList<ViewController*> childrenOnScreen() const override;
 
 private:
-    // Slides `to` in over `from` (forward) or `from` out over `to`, then hides `from`'s view, ends the appearance
-    // transition when the stack is on screen, and runs finish; at once without animation.
-    void slide(ViewController* from, ViewController* to, bool forward, bool animated, bool onScreen,
+    // Once the caller has returned to the event loop: begins the appearance transition when the stack is on
+    // screen, puts the views in place (setUp), slides `to` in over `from` (forward) or `from` out over `to`, then
+    // hides `from`'s view, ends the appearance transition and runs finish.
+    void slide(ViewController* from, ViewController* to, bool forward, bool animated, std::function<void()> setUp,
                std::function<void()> finish);
     void refreshBar();
     QRectF contentFrame();

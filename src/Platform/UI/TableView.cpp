@@ -20,6 +20,7 @@ constexpr double fallbackEstimate = 44;
 constexpr double groupedHeaderHeight = 18;
 constexpr double dragThreshold = 8;
 constexpr double wheelStep = 40;
+constexpr int rowAnimationMilliseconds = 250;
 // Automatic heights can move rows into or out of view; a few passes settle them.
 constexpr int layoutPasses = 4;
 const Color groupedBackground = Color::fromWhite(0.94);
@@ -216,12 +217,16 @@ void TableView::reloadData()
         m_reloadPending = true;
         return;
     }
+    // Rows that change in number on screen move to their new places; the rows as they stood are kept for that.
+    const bool wasLoaded = m_loaded;
     releaseAll();
+    std::vector<Section> before = std::move(m_sections);
     m_sections.clear();
     m_selected.clear();
     m_loaded = true;
     if (!m_dataSource) {
         computePositions();
+        setNeedsLayout();
         return;
     }
     m_reloading = true;
@@ -272,7 +277,62 @@ void TableView::reloadData()
         }
     }
     m_reloading = false;
-    layoutRows();
+    computePositions();
+    if (wasLoaded && isVisible() && rowCountsDiffer(before))
+        moveRows(before);
+    // Cells are asked for at the next layout pass, as on the platform, so that reloads in a row build each once.
+    setNeedsLayout();
+}
+
+bool TableView::rowCountsDiffer(const std::vector<Section>& before) const
+{
+    // Sections that come or go (a first load) are no rows moving.
+    if (before.size() != m_sections.size())
+        return false;
+    for (size_t s = 0; s < before.size(); ++s) {
+        if (before[s].rowHeights.size() != m_sections[s].rowHeights.size())
+            return true;
+    }
+    return false;
+}
+
+void TableView::moveRows(const std::vector<Section>& before)
+{
+    QMap<IndexPath, double> oldTops;
+    for (size_t s = 0; s < before.size(); ++s) {
+        for (size_t r = 0; r < before[s].rowTops.size(); ++r)
+            oldTops.insert(IndexPath(int(r), int(s)), before[s].rowTops[r]);
+    }
+    m_rowAnimation.schedule(
+        true, rowAnimationMilliseconds,
+        [this, oldTops]() -> std::function<void(double)> {
+            layoutIfNeeded();
+            struct Move {
+                QPointer<TableViewCell> cell;
+                QRectF to;
+                double fromTop;
+            };
+            QList<Move> moves;
+            for (auto it = m_visible.constBegin(); it != m_visible.constEnd(); ++it) {
+                const QRectF to = rectForRow(it.key());
+                const auto old = oldTops.constFind(it.key());
+                if (it.value() && old != oldTops.constEnd() && std::abs(*old - to.top()) > 0.01)
+                    moves.append(Move{it.value(), to, *old});
+            }
+            // Even when nothing below moves, input waits as long as the platform's row animation would.
+            return [moves](double t) {
+                for (const Move& move : moves) {
+                    if (move.cell)
+                        move.cell->setFrame(move.to.translated(0, (move.fromTop - move.to.top()) * (1 - t)));
+                }
+            };
+        },
+        [this] {
+            for (auto it = m_visible.constBegin(); it != m_visible.constEnd(); ++it) {
+                if (it.value())
+                    it.value()->setFrame(rectForRow(it.key()));
+            }
+        });
 }
 
 void TableView::computePositions()
@@ -405,10 +465,8 @@ void TableView::layoutRows()
 
 void TableView::layoutSubviews()
 {
-    if (!m_loaded) {
+    if (!m_loaded)
         reloadData();
-        return;
-    }
     if (std::abs(bounds().width() - m_laidOutWidth) > 0.01) {
         // A new width changes the heights of content-sized rows.
         for (Section& section : m_sections)

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/IndexPath.h"
 #include "Platform/UI/TableViewCell.h"
+#include "Platform/UI/Transition.h"
 #include "Platform/UI/View.h"
 
 #include <QHash>
@@ -58,7 +59,9 @@ public:
     void setEstimatedRowHeight(double height);
     SeparatorStyle separatorStyle() const { return m_separatorStyle; }
 
-    // Asks the data source and delegate again; clears the selection and any open swipe.
+    // Asks the data source and delegate again for sections, rows and heights; clears the selection and any open
+    // swipe. The cells of the rows on screen are asked for at the next layout pass (layoutIfNeeded forces it).
+    // When the number of rows changes on screen, the rows slide to their new places, holding input meanwhile.
     void reloadData();
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRows(int section) const;
@@ -142,6 +145,8 @@ private:
 
     TableViewCell* makeCell(const QString& reuseIdentifier);
     void computePositions();
+    bool rowCountsDiffer(const std::vector<Section>& before) const;
+    void moveRows(const std::vector<Section>& before);
     void layoutRows();
     void release(TableViewCell* cell);
     void releaseAll();
@@ -177,6 +182,7 @@ private:
     QSet<TableViewCell*> m_staticCells;
     QList<IndexPath> m_selected;
 
+    Transition m_rowAnimation;
     QPointer<TableViewCell> m_swipedCell;
     Button* m_deleteButton = nullptr;
     // The gesture in progress.

@@ -1,5 +1,7 @@
 #include "Platform/UI/ViewController.h"
 
+#include "Platform/Console.h"
+#include "Platform/UI/InputBlocker.h"
 #include "Platform/UI/LivePointers.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
@@ -15,6 +17,10 @@
 #include <QtDebug>
 
 namespace ui {
+
+namespace {
+constexpr int presentationMilliseconds = 300;
+}  // namespace
 
 ViewController::ViewController(QObject* parent)
     : QObject(parent)
@@ -397,6 +403,14 @@ void ViewController::presentViewController(ViewController* controller, bool anim
                  controller->metaObject()->className());
         return;
     }
+    if (InputBlocker::isHolding()) {
+        platform::console(QStringLiteral("warning: %1 is not presented while a transition runs")
+                              .arg(QString::fromLatin1(controller->metaObject()->className())));
+        if (!controller->parent())
+            controller->deleteLater();
+        return;
+    }
+    m_presentation.finishNow();
     QWidget* host = view()->window();
     m_presented = controller;
     controller->m_presenting = this;
@@ -412,11 +426,16 @@ void ViewController::presentViewController(ViewController* controller, bool anim
 
     const bool covers = controller->modalPresentationStyle() == ModalPresentationStyle::FullScreen && isAppearing();
     m_coveredByPresentation = covers;
-    // The presented screen may dismiss itself as it appears (an alert answered ahead of time).
+    QPointer<ViewController> presented = controller;
     beginTransition(covers ? this : nullptr, controller, animated);
-    endTransition(covers ? this : nullptr, controller);
-    if (completion)
-        completion();
+    // The presented screen may dismiss itself as it appears (an alert answered ahead of time).
+    m_presentation.run(animated, presentationMilliseconds, slideStep(presented, true),
+                       [this, presented, covers, completion = std::move(completion)] {
+                           layoutPresentedView();
+                           endTransition(covers ? this : nullptr, presented);
+                           if (completion)
+                               completion();
+                       });
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion)
@@ -429,26 +448,48 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
 
 void ViewController::finishDismissal(bool animated, const std::function<void()>& completion)
 {
+    // A dismissal already under way ends first, and leaves nothing more to dismiss.
+    if (m_presentation.isRunning()) {
+        m_presentation.finishNow();
+        if (!m_presented)
+            return;
+    }
     QPointer<ViewController> presented = m_presented;
     if (presented->m_presented)
         presented->finishDismissal(false, {});
     const bool uncovers = m_coveredByPresentation;
     m_coveredByPresentation = false;
     beginTransition(presented, uncovers ? this : nullptr, animated);
-    endTransition(presented, uncovers ? this : nullptr);
+    m_presentation.run(animated, presentationMilliseconds, slideStep(presented, false),
+                       [this, presented, uncovers, completion] {
+                           endTransition(presented, uncovers ? this : nullptr);
+                           m_presented = nullptr;
+                           if (m_presentationHost)
+                               m_presentationHost->removeEventFilter(this);
+                           m_presentationHost = nullptr;
+                           if (presented) {
+                               presented->m_presenting = nullptr;
+                               if (presented->m_view)
+                                   presented->m_view->hide();
+                               presented->deleteLater();
+                           }
+                           if (completion)
+                               completion();
+                       });
+}
 
-    m_presented = nullptr;
-    if (m_presentationHost)
-        m_presentationHost->removeEventFilter(this);
-    m_presentationHost = nullptr;
-    if (presented) {
-        presented->m_presenting = nullptr;
-        if (presented->m_view)
-            presented->m_view->hide();
-        presented->deleteLater();
-    }
-    if (completion)
-        completion();
+std::function<void(double)> ViewController::slideStep(const QPointer<ViewController>& presented, bool appearing)
+{
+    // A full-screen one rises from the bottom edge and falls back to it; one laid over (an alert) shows at once,
+    // and input waits for it all the same.
+    return [this, presented, appearing](double t) {
+        if (!presented || !presented->m_view || !m_presentationHost
+            || presented->modalPresentationStyle() != ModalPresentationStyle::FullScreen)
+            return;
+        const QSizeF size(m_presentationHost->size());
+        const double lowered = appearing ? 1 - t : t;
+        presented->m_view->setFrame(QRectF(QPointF(0, size.height() * lowered), size));
+    };
 }
 
 void ViewController::layoutPresentedView()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/UI/Transition.h"
 #include "Platform/UI/View.h"
 
 #include <QList>
@@ -102,7 +103,8 @@ public:
     ViewController* unwindDestination(const QByteArray& action);
 
     // Modal presentation: the presented screen covers this screen's window; this screen keeps it until it is
-    // dismissed, then releases it. A screen that already presents another presents nothing more.
+    // dismissed, then releases it. A screen that already presents another presents nothing more, nor does any
+    // while a transition holds the input.
     void presentViewController(ViewController* controller, bool animated, std::function<void()> completion = {});
     // Dismisses what this screen presents, or, when it presents nothing, this screen from its presenter.
     void dismissViewController(bool animated, std::function<void()> completion = {});
@@ -150,6 +152,7 @@ private:
     QList<ViewController*> withChildrenOnScreen();
     ViewController* containerOrFormerParent() const;
     void layoutPresentedView();
+    std::function<void(double)> slideStep(const QPointer<ViewController>& presented, bool appearing);
 
     QPointer<View> m_view;
     bool m_loadingView = false;
@@ -170,6 +173,7 @@ private:
     Appearance m_appearance = Appearance::Disappeared;
     bool m_pendingAnimated = false;
     bool m_coveredByPresentation = false;
+    Transition m_presentation;
 };
 
 }  // namespace ui

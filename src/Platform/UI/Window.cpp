@@ -51,14 +51,15 @@ void Window::setRootViewController(ViewController* controller)
 
 void Window::makeKeyAndVisible()
 {
-    const bool wasVisible = isVisible();
     setFixedSize(pixelRect(frame()).size());
+    // As on the platform, the root hears it will appear before its first layout pass, and did appear after.
+    QPointer<ViewController> root = isVisible() ? nullptr : m_rootViewController.data();
+    if (root)
+        root->beginAppearanceTransition(true, false);
     show();
     activateWindow();
-    if (!wasVisible && m_rootViewController) {
-        m_rootViewController->beginAppearanceTransition(true, false);
-        m_rootViewController->endAppearanceTransition();
-    }
+    if (root)
+        root->endAppearanceTransition();
 }
 
 void Window::layoutSubviews()

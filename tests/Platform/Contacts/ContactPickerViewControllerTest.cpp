@@ -65,7 +65,11 @@ protected:
         return identifiers;
     }
 
-    ui::TableViewCell* cell(int row) const { return picker->tableView()->cellForRow(ui::IndexPath(row, 0)); }
+    ui::TableViewCell* cell(int row) const
+    {
+        picker->tableView()->layoutIfNeeded();
+        return picker->tableView()->cellForRow(ui::IndexPath(row, 0));
+    }
 
     void tap(int row)
     {

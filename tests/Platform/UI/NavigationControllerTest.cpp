@@ -2,15 +2,19 @@
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/ImageView.h"
+#include "Platform/UI/InputBlocker.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/Window.h"
+#include "Support/ConsoleCapture.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/RecordingViewController.h"
 #include "Support/TestScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
@@ -42,6 +46,7 @@ TEST_F(NavigationControllerTest, PushAndPopRunTheCallbacksInThePlatformsOrder)
 {
     QPointer<RecordingViewController> pushed = new RecordingViewController("B", &log);
     navigation->pushViewController(pushed, true);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(log, (QStringList{"B viewDidLoad", "B willMoveToParent nav", "A viewWillDisappear",
                                 "B viewWillAppear", "A viewDidDisappear", "B viewDidAppear",
                                 "B didMoveToParent nav"}));
@@ -53,10 +58,11 @@ TEST_F(NavigationControllerTest, PushAndPopRunTheCallbacksInThePlatformsOrder)
 
     log.clear();
     EXPECT_EQ(navigation->popViewController(true), pushed);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(log, (QStringList{"B willMoveToParent null", "B viewWillDisappear", "A viewWillAppear",
                                 "B viewDidDisappear", "A viewDidAppear", "B didMoveToParent null"}));
     EXPECT_EQ(navigation->viewControllers(), QList<ui::ViewController*>{root});
-    EXPECT_EQ(pushed->parentViewController(), nullptr);
+    // Released once its move has ended.
     EXPECT_TRUE(QTest::qWaitFor([&] { return pushed.isNull(); }, 1000));
     EXPECT_EQ(navigation->popViewController(true), nullptr);
 }
@@ -70,6 +76,7 @@ TEST_F(NavigationControllerTest, PopToRootReleasesEveryScreenAboveIt)
     log.clear();
 
     const QList<ui::ViewController*> popped = navigation->popToRootViewController(false);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(popped.size(), 2);
     EXPECT_TRUE(log.contains("C viewWillDisappear"));
     EXPECT_TRUE(log.contains("A viewDidAppear"));
@@ -87,6 +94,58 @@ TEST_F(NavigationControllerTest, TheSlideEndsInTheSameStateWhenAnimated)
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.contains("B didMoveToParent nav"); }, 2000));
     EXPECT_EQ(pushed->view()->frame().topLeft(), QPointF(0, ui::NavigationBar::height));
     ui::Animations::setEnabled(false);
+}
+
+class NavigationAnimationsTest : public NavigationControllerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NavigationAnimationsTest, APopsCallbacksComeAfterTheCodeThatAskedForIt)
+{
+    auto* pushed = new RecordingViewController("B", &log);
+    navigation->pushViewController(pushed, true);
+    ASSERT_TRUE(letTransitionsRun());
+    log.clear();
+    ui::Animations::setEnabled(GetParam());
+
+    EXPECT_EQ(navigation->popViewController(true), pushed);
+    log.append("caller goes on");
+    EXPECT_EQ(navigation->viewControllers(), QList<ui::ViewController*>{root});
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(log, (QStringList{"B willMoveToParent null", "caller goes on", "B viewWillDisappear", "A viewWillAppear",
+                                "B viewDidDisappear", "A viewDidAppear", "B didMoveToParent null"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, NavigationAnimationsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "On" : "Off"; });
+
+TEST_F(NavigationControllerTest, WhileAScreenSlidesInInputAndFurtherPushesAreHeldBack)
+{
+    ConsoleCapture console;
+    auto* pushed = new RecordingViewController("B", &log);
+    auto* button = new ui::Button(ui::Button::Type::Custom, pushed->view());
+    button->setFrame(QRectF(0, 0, 100, 40));
+    auto* field = new QLineEdit(pushed->view());
+    int taps = 0;
+    QObject::connect(button, &ui::Button::tapped, [&] { ++taps; });
+    ui::Animations::setEnabled(true);
+
+    navigation->pushViewController(pushed, true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(ui::InputBlocker::isHolding());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::keyClicks(field, "ab");
+    QPointer<RecordingViewController> another = new RecordingViewController("C", &log);
+    navigation->pushViewController(another, true);
+    EXPECT_EQ(console.lines(), QStringList{"warning: RecordingViewController is not pushed while a transition runs"});
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(field->text(), "");
+
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(navigation->viewControllers(), (QList<ui::ViewController*>{root, pushed}));
+    EXPECT_TRUE(another.isNull());
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QTest::keyClicks(field, "ab");
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(field->text(), "ab");
 }
 
 struct BackButtonCase {

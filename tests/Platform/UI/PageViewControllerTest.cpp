@@ -5,6 +5,7 @@
 #include "Platform/UI/ScrollView.h"
 #include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/RecordingViewController.h"
 #include "Support/TestScreen.h"
 
@@ -226,10 +227,12 @@ TEST(PageViewControllerInAScreenTest, ThePageAppearsAndDisappearsWithTheScreenHo
     log.clear();
 
     navigation->pushViewController(new PagesHolder(&source), false);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_TRUE(log.contains("P0 viewWillAppear"));
     EXPECT_TRUE(log.contains("P0 viewDidAppear"));
     log.clear();
     navigation->popViewController(false);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_TRUE(log.contains("P0 viewWillDisappear"));
     EXPECT_TRUE(log.contains("P0 viewDidDisappear"));
     EXPECT_LT(log.indexOf("P0 viewWillDisappear"), log.indexOf("Root viewWillAppear"));

@@ -4,6 +4,7 @@
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/TabBarItem.h"
 #include "Platform/UI/Window.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/RecordingViewController.h"
 #include "Support/TestScreen.h"
 
@@ -148,6 +149,7 @@ TEST(ContainerFrameTest, AViewLoadsWithTheFrameItsContainerWillGiveIt)
 
     auto* pushed = new FrameReadingScreen;
     navigation->pushViewController(pushed, false);
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(pushed->frameAtLoad, content);
     EXPECT_EQ(pushed->tabBarController(), tabs);
 

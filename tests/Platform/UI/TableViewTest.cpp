@@ -1,7 +1,10 @@
+#include "Platform/UI/Animations.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/InputBlocker.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/TableViewController.h"
 #include "Platform/UI/Window.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/TestScreen.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +59,7 @@ public:
     int numberOfRows(int section) override { return int(sections[section].size()); }
     ui::TableViewCell* cellForRow(const ui::IndexPath& indexPath) override
     {
+        ++askedCells;
         if (std::exchange(reloadWhileAsked, false))
             tableView()->reloadData();
         auto* cell = static_cast<RowCell*>(tableView()->dequeueReusableCell("Row", indexPath));
@@ -88,6 +92,7 @@ public:
     QList<QStringList> sections;
     bool withHeaders = false;
     bool reloadWhileAsked = false;
+    int askedCells = 0;
     QStringList events;
 };
 
@@ -113,6 +118,7 @@ protected:
     {
         list->sections = std::move(sections);
         table->reloadData();
+        table->layoutIfNeeded();
     }
     RowCell* cell(int row, int section = 0) { return static_cast<RowCell*>(table->cellForRow({row, section})); }
     QPoint centre(int row, int section = 0)
@@ -205,6 +211,7 @@ TEST_F(TableViewTest, AReloadAskedForWhileTheRowsAreLaidOutComesAfterTheLayout)
     list->reloadWhileAsked = true;
     load({{"a", "b", "c"}});
     EXPECT_FALSE(list->reloadWhileAsked);
+    table->layoutIfNeeded();
     ASSERT_NE(cell(2), nullptr);
     EXPECT_EQ(cell(2)->titleLabel->text(), "c");
     EXPECT_EQ(table->visibleCells().size(), 3);
@@ -229,6 +236,48 @@ TEST_F(TableViewTest, ATapSelectsTheRowTellsTheDelegateThenRunsTheRowsSegue)
     list->beginAppearanceTransition(true, false);
     list->endAppearanceTransition();
     EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+}
+
+TEST_F(TableViewTest, CellsAreAskedForOnceAtTheNextLayoutPassAfterAnyNumberOfReloads)
+{
+    list->askedCells = 0;
+    list->sections = {{"a", "b"}};
+    table->reloadData();
+    table->reloadData();
+    EXPECT_EQ(table->numberOfRows(0), 2);
+    EXPECT_EQ(cell(0), nullptr);
+    EXPECT_EQ(list->askedCells, 0);
+    table->layoutIfNeeded();
+    EXPECT_EQ(list->askedCells, 2);
+    ASSERT_NE(cell(1), nullptr);
+    EXPECT_EQ(cell(1)->titleLabel->text(), "b");
+
+    // Without a layout call, the next turn of the event loop builds them.
+    list->sections = {{"c"}};
+    table->reloadData();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(0) && cell(0)->titleLabel->text() == "c"; }, 1000));
+    EXPECT_EQ(list->askedCells, 3);
+}
+
+TEST_F(TableViewTest, RowsThatChangeInNumberSlideToTheirPlacesWhileInputWaits)
+{
+    load({{"a", "b", "c"}, {"d"}});
+    ui::Animations::setEnabled(true);
+    const double oldTop = cell(0, 1)->frame().top();
+    list->sections[0].removeAt(1);
+    table->reloadData();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui::InputBlocker::isHolding());
+    EXPECT_GT(cell(0, 1)->frame().top(), table->rectForRow({0, 1}).top());
+    EXPECT_LE(cell(0, 1)->frame().top(), oldTop);
+    QTest::mouseClick(table, Qt::LeftButton, {}, centre(0));
+    EXPECT_TRUE(list->events.isEmpty());
+
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_FALSE(ui::InputBlocker::isHolding());
+    EXPECT_EQ(cell(0, 1)->frame(), table->rectForRow({0, 1}));
+    QTest::mouseClick(table, Qt::LeftButton, {}, centre(1));
+    EXPECT_EQ(list->events, (QStringList{"select [0, 1]", "segue c"}));
 }
 
 struct SwipeCase {
@@ -256,6 +305,7 @@ TEST_P(TableViewSwipeTest, ASwipeToTheLeftRevealsDeleteOnlyOnEditableRows)
     EXPECT_EQ(table->swipedRow(), ui::IndexPath(0, 0));
     EXPECT_EQ(remove->currentTitle(), "Delete");
     QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+    table->layoutIfNeeded();
     EXPECT_EQ(list->sections[0], QStringList{"b"});
     EXPECT_EQ(cell(0)->titleLabel->text(), "b");
     EXPECT_FALSE(remove->isVisible());
@@ -279,11 +329,13 @@ TEST(StaticTableViewTest, AStaticTableShowsItsLaidOutCells)
     table->setStaticSections({{{first, second}, nullptr}});
     window.makeKeyAndVisible();
     table->reloadData();
+    table->layoutIfNeeded();
 
     EXPECT_EQ(table->numberOfRows(0), 2);
     EXPECT_EQ(table->cellForRow({0, 0}), first);
     EXPECT_DOUBLE_EQ(table->rectForRow({1, 0}).height(), 60);
     table->reloadData();
+    table->layoutIfNeeded();
     EXPECT_EQ(table->cellForRow({1, 0}), second);
 }
 

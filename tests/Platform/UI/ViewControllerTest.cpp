@@ -3,7 +3,12 @@
 #include "Platform/UI/View.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
+#include "Platform/UI/Animations.h"
+#include "Platform/UI/InputBlocker.h"
+#include "Support/ConsoleCapture.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/RecordingViewController.h"
+#include "Support/TestScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +101,46 @@ TEST_P(ViewControllerPresentationTest, CallbacksRunInThePlatformsOrder)
     EXPECT_EQ(log, c.dismissLog);
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return presented.isNull(); }, 1000));
+}
+
+TEST(ViewControllerPresentationAnimationTest, APresentationAndADismissalHoldInputAndFurtherPresentationsBack)
+{
+    TestScreen screen;
+    ConsoleCapture console;
+    QStringList log;
+    ui::Window window;
+    auto* presenter = new RecordingViewController("A", &log);
+    window.setRootViewController(presenter);
+    window.makeKeyAndVisible();
+    ui::Animations::setEnabled(true);
+    log.clear();
+
+    QPointer<RecordingViewController> presented = new RecordingViewController("B", &log);
+    bool presentedDone = false;
+    presenter->presentViewController(presented, true, [&] { presentedDone = true; });
+    EXPECT_EQ(log, (QStringList{"B viewDidLoad", "A viewWillDisappear", "B viewWillAppear"}));
+    EXPECT_TRUE(ui::InputBlocker::isHolding());
+    QPointer<ui::ViewController> over = new ui::ViewController;
+    presented->presentViewController(over, true);
+    EXPECT_EQ(console.lines(), QStringList{"warning: ui::ViewController is not presented while a transition runs"});
+    EXPECT_EQ(presented->presentedViewController(), nullptr);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_TRUE(presentedDone);
+    EXPECT_TRUE(over.isNull());
+    EXPECT_EQ(log.mid(3), (QStringList{"A viewDidDisappear", "B viewDidAppear"}));
+    EXPECT_EQ(presented->view()->frame(), window.bounds());
+
+    log.clear();
+    bool dismissedDone = false;
+    presented->dismissViewController(true, [&] { dismissedDone = true; });
+    EXPECT_TRUE(ui::InputBlocker::isHolding());
+    EXPECT_FALSE(dismissedDone);
+    EXPECT_EQ(presenter->presentedViewController(), presented);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_TRUE(dismissedDone);
+    EXPECT_EQ(log, (QStringList{"B viewWillDisappear", "A viewWillAppear", "B viewDidDisappear", "A viewDidAppear"}));
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    EXPECT_FALSE(ui::InputBlocker::isHolding());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,10 +4,13 @@
 #include "Database/UserDatabase.h"
 #include "Platform/Contacts/ContactPickerViewController.h"
 #include "Platform/Contacts/ContactStore.h"
+#include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/ContactCards.h"
+#include "Support/DoubleClick.h"
+#include "Support/LetTransitionsRun.h"
 #include "ViewControllers/Composer/AddAttendeeByNumberTableViewController.h"
 #include "ViewControllers/Composer/AttendeesTableViewController.h"
 
@@ -37,6 +40,7 @@ protected:
     AttendeesTableViewController* page() const { return visiblePage<AttendeesTableViewController>(); }
     AttendeeTableViewCell* row(int index) const
     {
+        page()->tableView()->layoutIfNeeded();
         return qobject_cast<AttendeeTableViewCell*>(page()->tableView()->cellForRow({index, 1}));
     }
     QStringList rowNames() const
@@ -63,6 +67,7 @@ protected:
     // Fills in the add-by-number form opened from the title row and confirms it.
     void addByNumber(const QString& name, const QString& number)
     {
+        page()->tableView()->layoutIfNeeded();
         auto* title = page()->tableView()->cellForRow({0, 0});
         ASSERT_NE(title, nullptr);
         title->findChild<ui::Button*>(QStringLiteral("addByNumberButton"))->sendActions();
@@ -128,6 +133,7 @@ TEST_F(AttendeesTest, TheFormAddsTheNumberExactlyAsTyped)
 
 TEST_F(AttendeesTest, CancellingTheFormAddsNobody)
 {
+    page()->tableView()->layoutIfNeeded();
     page()->tableView()->cellForRow({0, 0})->findChild<ui::Button*>(QStringLiteral("addByNumberButton"))->sendActions();
     auto* form = presentedForm<AddAttendeeByNumberTableViewController>();
     ASSERT_NE(form, nullptr);
@@ -182,6 +188,29 @@ TEST_F(AttendeesTest, RemovingAnAttendeeMovesTheRowsBelowUp)
     EXPECT_EQ(row(1)->attendeeUsername(), "19990000");
     EXPECT_EQ(row(1)->row(), 1);
     EXPECT_EQ(row(2)->row(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttendeesTest, ADoubleClickOnTheFormsAddAddsOnceAndKeepsTheComposer)
+{
+    page()->tableView()->layoutIfNeeded();
+    auto* title = page()->tableView()->cellForRow({0, 0});
+    ASSERT_NE(title, nullptr);
+    title->findChild<ui::Button*>(QStringLiteral("addByNumberButton"))->sendActions();
+    auto* form = presentedForm<AddAttendeeByNumberTableViewController>();
+    ASSERT_NE(form, nullptr);
+    form->nameField()->setText("Sofia Alvarez");
+    form->numberField()->setText("5550123");
+    ui::Animations::setEnabled(true);
+
+    doubleClick(form->navigationController()->navigationBar()->rightButton());
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(presentedForm<AddAttendeeByNumberTableViewController>(), nullptr);
+    EXPECT_EQ(top(), composer);
+    EXPECT_EQ(composer->meeting()->attendees(), (QStringList{host, "5550123"}));
 }
 
 }  // namespace

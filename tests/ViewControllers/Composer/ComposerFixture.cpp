@@ -21,6 +21,7 @@ void ComposerFixture::SetUp()
     // The new meeting's backend object, and so its identifier, arrives in the background.
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
     ASSERT_TRUE(composer->meeting()->id().has_value());
+    meeting = composer->meeting();
 }
 
 void ComposerFixture::showPage(int index)
@@ -45,7 +46,9 @@ void ComposerFixture::tapBack()
 
 std::optional<backend::Object> ComposerFixture::storedMeeting() const
 {
-    return FreshMeetingStore::storedObject(composer->meeting()->id().value_or(QString()));
+    // The composer is released once it has left its stack; its meeting is kept here.
+    const std::shared_ptr<Meeting> composed = composer ? composer->meeting() : meeting;
+    return FreshMeetingStore::storedObject(composed->id().value_or(QString()));
 }
 
 std::optional<QString> ComposerFixture::storedText(const std::optional<backend::Object>& object, const QString& key)

@@ -52,4 +52,6 @@ protected:
     ConsoleCapture console;
     OrganizingTableViewController* organizing = nullptr;
     QPointer<ComposeMeetingViewController> composer;
+    // The meeting the composer was opened on.
+    std::shared_ptr<Meeting> meeting;
 };

@@ -5,8 +5,11 @@
 #include "Cells/MeetingComposerSummarySendCell.h"
 #include "Cells/MeetingComposerSummaryTalkingPointCell.h"
 #include "Cells/MeetingComposerSummaryTitleCell.h"
+#include "Platform/UI/Animations.h"
 #include "Platform/UI/TabBarController.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/DoubleClick.h"
+#include "Support/LetTransitionsRun.h"
 #include "ViewControllers/Composer/MeetingComposerSummaryTableViewController.h"
 #include "ViewControllers/OrganizingTableViewController.h"
 
@@ -155,6 +158,24 @@ TEST(MeetingComposerSummarySendCellTest, TheButtonFollowsTheStateWhicheverIsSetF
     EXPECT_TRUE(button->isEnabled());
     cell.setIsSendEnabled(false);
     EXPECT_FALSE(button->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SummaryTest, ADoubleClickOnSendSendsOnceAndOpensNothingBelow)
+{
+    makeValid();
+    std::shared_ptr<Meeting> meeting = composer->meeting();
+    showSummary();
+    ui::Animations::setEnabled(true);
+
+    doubleClick(sendButton());
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(harness.navigation(2)->viewControllers(), QList<ui::ViewController*>{organizing});
+    EXPECT_EQ(meeting->status(), Meeting::Status::Sent);
+    EXPECT_EQ(meeting->respondedYes(), QStringList{host});
 }
 
 }  // namespace

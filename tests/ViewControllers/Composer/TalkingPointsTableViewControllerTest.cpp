@@ -1,10 +1,14 @@
 #include "ComposerFixture.h"
 
 #include "Cells/TalkingPointsTableViewCell.h"
+#include "Model/TalkingPoint.h"
+#include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/DoubleClick.h"
+#include "Support/LetTransitionsRun.h"
 #include "ViewControllers/Composer/TalkingPointComposerViewController.h"
 #include "ViewControllers/Composer/TalkingPointsTableViewController.h"
 
@@ -31,6 +35,7 @@ protected:
     // Taps the new-point row and waits until the editor has the focus.
     Editor* openEditor()
     {
+        page()->tableView()->layoutIfNeeded();
         page()->tableView()->tapRow({0, 2});
         Editor* editor = presentedForm<Editor>();
         EXPECT_NE(editor, nullptr);
@@ -55,6 +60,7 @@ protected:
     QStringList rowTexts() const
     {
         QStringList texts;
+        page()->tableView()->layoutIfNeeded();
         for (int row = 0; row < page()->tableView()->numberOfRows(1); ++row) {
             auto* cell = qobject_cast<TalkingPointsTableViewCell*>(page()->tableView()->cellForRow({row, 1}));
             texts << (cell ? cell->talkingPointLabel()->text() : QStringLiteral("<no cell>"));
@@ -233,11 +239,13 @@ TEST_F(TalkingPointsTest, SavedPointsAreListedInOrderAndRemovedByTheirRows)
     EXPECT_EQ(moved->row(), 1);
 
     for (int left = 2; left > 0; --left) {
+        page()->tableView()->layoutIfNeeded();
         auto* first = qobject_cast<TalkingPointsTableViewCell*>(page()->tableView()->cellForRow({0, 1}));
         ASSERT_NE(first, nullptr);
         first->removeButton()->sendActions();
     }
     EXPECT_EQ(page()->tableView()->numberOfRows(1), 0);
+    page()->tableView()->layoutIfNeeded();
     EXPECT_EQ(page()->tableView()->cellForRow({0, 0})->reuseIdentifier(), cell::talkingPointsTitle);
     EXPECT_EQ(page()->tableView()->cellForRow({0, 2})->reuseIdentifier(), cell::newTalkingPoint);
     EXPECT_TRUE(composer->meeting()->talkingPoints().isEmpty());
@@ -261,6 +269,25 @@ TEST(TalkingPointsTableViewCellTest, ShowsOnlyTheLatestPointAndRemovesOnlyWithAD
     cell->removeButton()->sendActions();
     EXPECT_TRUE(page.meeting()->talkingPoints().isEmpty());
     delete cell;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TalkingPointsTest, ADoubleClickOnRemoveRemovesOnePoint)
+{
+    for (const char* text : {"Budget", "Hiring", "Exit plan"})
+        composer->meeting()->talkingPoints().append(std::make_shared<TalkingPoint>(text));
+    page()->tableView()->reloadData();
+    page()->tableView()->layoutIfNeeded();
+    auto* first = qobject_cast<TalkingPointsTableViewCell*>(page()->tableView()->cellForRow({0, 1}));
+    ASSERT_NE(first, nullptr);
+    ui::Animations::setEnabled(true);
+
+    doubleClick(first->removeButton());
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(rowTexts(), (QStringList{"Hiring", "Exit plan"}));
 }
 
 }  // namespace
