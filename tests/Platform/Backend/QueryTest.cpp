@@ -243,9 +243,9 @@ TEST_P(QueryTest, EqualToAnEmptyTextFindsTheEmptyTextOnly)
 TEST_P(QueryTest, EqualKeysStayInCreationOrderThroughLaterSaves)
 {
     std::vector<Object> objects;
-    for (const char* name : {"first", "second", "third", "fourth"}) {
+    for (const char* title : {"first", "second", "third", "fourth"}) {
         Object object(name("Meeting"));
-        object.setValue("name", name);
+        object.setValue("name", title);
         object.setValue("startDate", now);
         object.setValue("status", "Sent");
         object.saveInBackground();
