@@ -31,6 +31,7 @@ constexpr qint64 day = 86'400'000;
 struct Sample {
     qint64 at;  // milliseconds since the start of the run
     double milliseconds;
+    int status;  // 0 when no answer came
     bool ok;
 };
 
@@ -79,7 +80,7 @@ ClientResult runClient(const Run& run, int index)
         QElapsedTimer timer;
         timer.start();
         auto response = http.send("POST", path, body, clientHeaders());
-        result.samples[operation].append({at, double(timer.nsecsElapsed()) / 1e6, response.status == expected});
+        result.samples[operation].append({at, double(timer.nsecsElapsed()) / 1e6, response.status, response.status == expected});
         return response;
     };
     // What the application finds when a user logs in: meetings they attend, and their own sent and draft ones.
@@ -97,7 +98,8 @@ ClientResult runClient(const Run& run, int index)
         bool ok = true;
         for (const QJsonArray& where : queries)
             ok = timed("find", 200, "/v1/classes/Meeting/find", json({{"where", where}, {"order", "startDate"}})).status == 200 && ok;
-        result.samples["log-in finds"].append({at, double(timer.nsecsElapsed()) / 1e6, ok});
+        result.samples["log-in finds"].append({at, double(timer.nsecsElapsed()) / 1e6, ok ? 200 : 0, ok});
+        return ok;
     };
     auto save = [&] {
         auto* random = QRandomGenerator::global();
@@ -114,12 +116,15 @@ ClientResult runClient(const Run& run, int index)
         const auto response = timed("save", 201, "/v1/classes/Meeting", json({{"values", values}}));
         if (response.status == 201)
             result.acknowledged.append(response.json().value("objectId").toString());
+        return response.status == 201;
     };
 
     timed("sign up", 201, "/v1/users", json({{"username", me}, {"password", TOVRA_ACCOUNT_PASSWORD}}));
     for (int round = 0; round < run.maximumRounds && run.clock.elapsed() < run.durationMs; ++round) {
-        logInFinds();
-        save();
+        const bool found = logInFinds();
+        // As a person would, a client waits a little after a failure before trying again.
+        if (!save() || !found)
+            QThread::msleep(200);
     }
     return result;
 }
@@ -184,9 +189,11 @@ int main(int argc, char* argv[])
     for (auto& thread : threads)
         thread->wait();
 
-    // Errors count against the run only outside the database's restart and the few seconds after it.
+    // Errors count against the run only for operations that did not overlap the database's restart and the few
+    // seconds after it.
     auto duringRestart = [&](const Sample& sample) {
-        return down.first >= 0 && sample.at >= down.first - 1000 && sample.at <= down.second + 5000;
+        return down.first >= 0 && sample.at + qint64(sample.milliseconds) >= down.first &&
+               sample.at <= down.second + 5000;
     };
     QMap<QString, QList<Sample>> all;
     qsizetype acknowledged = 0;
@@ -195,23 +202,36 @@ int main(int argc, char* argv[])
             all[it.key()] += it.value();
         acknowledged += result.acknowledged.size();
     }
-    out << QStringLiteral("%1 %2 %3 %4 %5\n").arg("operation", -14).arg("count", 8).arg("errors", 8).arg("median ms", 10).arg("p99 ms", 10);
+    out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
+               .arg("operation", -14)
+               .arg("count", 8)
+               .arg("errors", 8)
+               .arg("median ms", 10)
+               .arg("p99 ms", 10)
+               .arg("errors outside the restart, by status");
     qsizetype unexpectedErrors = 0;
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         QList<double> times;
         qsizetype errors = 0;
+        QMap<int, int> unexpected;
         for (const Sample& sample : it.value()) {
             if (sample.ok)
                 times.append(sample.milliseconds);
             else if (++errors; !duringRestart(sample))
-                ++unexpectedErrors;
+                ++unexpected[sample.status];
         }
-        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+        QStringList statuses;
+        for (auto status = unexpected.cbegin(); status != unexpected.cend(); ++status) {
+            statuses << QStringLiteral("%1: %2").arg(status.key()).arg(status.value());
+            unexpectedErrors += status.value();
+        }
+        out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
                    .arg(it.key(), -14)
                    .arg(it.value().size(), 8)
                    .arg(errors, 8)
                    .arg(percentile(times, 0.5), 10, 'f', 2)
-                   .arg(percentile(times, 0.99), 10, 'f', 2);
+                   .arg(percentile(times, 0.99), 10, 'f', 2)
+                   .arg(statuses.join(", "));
     }
     if (down.first >= 0)
         out << "database down from " << down.first / 1000.0 << " s to " << down.second / 1000.0 << " s\n";

@@ -1,6 +1,8 @@
 #include "Server/ApiServer.h"
 
 #include "Server/ApiRoutes.h"
+#include "Server/RequestChecks.h"
+#include "Server/RequestSizeGuard.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -8,6 +10,8 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QSslServer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -49,8 +53,10 @@ ApiServer::ApiServer(QObject* parent)
     : QObject(parent)
 {
     // Each worker keeps its database connection, so workers stay for the life of the server.
-    m_workers.setExpiryTimeout(-1);
+    for (QThreadPool* pool : {&m_workers, &m_passwordWorkers})
+        pool->setExpiryTimeout(-1);
     m_workers.setMaxThreadCount(8);
+    m_passwordWorkers.setMaxThreadCount(4);
     m_http.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         answer(request, std::move(responder));
     });
@@ -58,6 +64,7 @@ ApiServer::ApiServer(QObject* parent)
 
 ApiServer::~ApiServer()
 {
+    m_passwordWorkers.waitForDone();
     m_workers.waitForDone();
 }
 
@@ -74,13 +81,30 @@ std::optional<QString> ApiServer::useTls(const QString& certificatePath, const Q
         key = QSslKey(keyData, QSsl::Ec, QSsl::Pem);
     if (certificate.isNull() || key.isNull())
         return QStringLiteral("the certificate or the key is not a PEM file Qt can use");
-    m_http.sslSetup(certificate, key);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(key);
+    m_tls = tls;
     return std::nullopt;
 }
 
 quint16 ApiServer::listen(const QHostAddress& address, quint16 port)
 {
-    return m_http.listen(address, port);
+    std::unique_ptr<QTcpServer> tcp;
+    if (m_tls) {
+        auto ssl = std::make_unique<QSslServer>();
+        ssl->setSslConfiguration(*m_tls);
+        tcp = std::move(ssl);
+    } else {
+        tcp = std::make_unique<QTcpServer>();
+    }
+    if (!tcp->listen(address, port))
+        return 0;
+    // Room for the request line and headers beside the largest body.
+    new RequestSizeGuard(tcp.get(), RequestChecks::maximumBodySize + 64 * 1024);
+    const quint16 listening = tcp->serverPort();
+    m_http.bind(tcp.release());
+    return listening;
 }
 
 void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&& responder)
@@ -90,7 +114,9 @@ void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&&
     // The connection and its request go when the peer hangs up; the answer is then dropped.
     const QPointer<QTcpSocket> socket = responder.socket();
     auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
-    m_workers.start([this, apiRequest, socket, pending] {
+    const QString resource = apiRequest.path().value(1);
+    const bool hashesPassword = apiRequest.method() == "POST" && (resource == "users" || resource == "login");
+    (hashesPassword ? m_passwordWorkers : m_workers).start([this, apiRequest, socket, pending] {
         const ApiReply reply = ApiRoutes::handle(apiRequest);
         QMetaObject::invokeMethod(
             this,

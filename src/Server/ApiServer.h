@@ -3,8 +3,11 @@
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 #include <QThreadPool>
+
+#include <optional>
 
 class QHttpServerRequest;
 class QHttpServerResponder;
@@ -28,8 +31,12 @@ public:
 private:
     void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder);
 
+    std::optional<QSslConfiguration> m_tls;
     QHttpServer m_http;
     QThreadPool m_workers;
+    // Sign-up and log-in hash passwords, slow and 64 MB each by design: they wait for workers of their own
+    // rather than hold up the other requests.
+    QThreadPool m_passwordWorkers;
 };
 
 }  // namespace server

@@ -29,6 +29,14 @@ bool sameHash(const QByteArray& given, const QByteArray& expectedHex)
     return expected.size() == hash.size() && sodium_memcmp(hash.constData(), expected.constData(), size_t(hash.size())) == 0;
 }
 
+// Decoding the whole body is what finds invalid UTF-8, also outside the strings.
+bool isUtf8(const QByteArray& data)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(data);
+    return !utf8.hasError();
+}
+
 }  // namespace
 
 std::optional<Error> RequestChecks::checkClient(const ApiRequest& request)
@@ -40,19 +48,21 @@ std::optional<Error> RequestChecks::checkClient(const ApiRequest& request)
     return Error(Error::Code::InvalidClientKey, QStringLiteral("The client key is not valid for this application."));
 }
 
+Error RequestChecks::tooLarge()
+{
+    return Error(Error::Code::RequestTooLarge, QStringLiteral("The request body is over 1 MB."));
+}
+
 std::optional<QJsonObject> RequestChecks::bodyObject(const ApiRequest& request, std::optional<Error>& error)
 {
     const QByteArray body = request.body();
     if (body.size() > maximumBodySize) {
-        error = Error(Error::Code::RequestTooLarge, QStringLiteral("The request body is over 1 MB."));
+        error = tooLarge();
         return std::nullopt;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(body);
-    Q_UNUSED(decoded);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (decoder.hasError() || parseError.error != QJsonParseError::NoError || !document.isObject()) {
+    if (!isUtf8(body) || parseError.error != QJsonParseError::NoError || !document.isObject()) {
         error = Error(Error::Code::InvalidJson, QStringLiteral("The request body is not a JSON object in UTF-8."));
         return std::nullopt;
     }

@@ -25,6 +25,7 @@ public:
 
     // The application identifier and the client key of the build, compared by hash in constant time.
     static std::optional<Error> checkClient(const ApiRequest& request);
+    static Error tooLarge();
     // The body as a JSON object: at most 1 MB of valid UTF-8.
     static std::optional<QJsonObject> bodyObject(const ApiRequest& request, std::optional<Error>& error);
     // The hash of the bearer token the request carries, when it has the shape the server hands out.

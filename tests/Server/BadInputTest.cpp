@@ -89,6 +89,17 @@ TEST_F(BadInputTest, ABodyJustUnderTheLimitIsTaken)
     EXPECT_EQ(found[0].toObject().value("values").toObject().value("t").toString().size(), text.size());
 }
 
+TEST_F(BadInputTest, AHugeBodyIsRefusedBeforeItHasAllArrived)
+{
+    const QByteArray className = uniqueName("Huge").toLatin1();
+    // Without an answer before the rest, this would wait out the client's time limit and give no status.
+    const auto response = http.sendPart("POST", "/v1/classes/" + className, 1024 * 1024 * 1024,
+                                        R"({"values": {"t": ")" + QByteArray(2 * 1024 * 1024, 'a'), clientHeaders());
+    EXPECT_EQ(response.status, 413);
+    EXPECT_EQ(response.errorCode(), 130);
+    EXPECT_TRUE(find(className).isEmpty());
+}
+
 TEST_F(BadInputTest, CallersHangingUpBeforeTheAnswerLeaveTheServerServing)
 {
     const QByteArray className = uniqueName("HungUp").toLatin1();

@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 namespace {
@@ -20,16 +22,32 @@ int RawHttpClient::Response::errorCode() const
     return json().value("error").toObject().value("code").toInt();
 }
 
-RawHttpClient::RawHttpClient(const QUrl& server)
+RawHttpClient::RawHttpClient(const QUrl& server, const QList<QSslCertificate>& trusted)
     : m_server(server)
+    , m_trusted(trusted)
 {
 }
 
-QByteArray RawHttpClient::request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
-                                  const Headers& headers) const
+std::unique_ptr<QTcpSocket> RawHttpClient::connection() const
+{
+    if (m_server.scheme() != QLatin1String("https")) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(m_server.host(), quint16(m_server.port()));
+        return socket->waitForConnected(timeLimitMilliseconds) ? std::move(socket) : nullptr;
+    }
+    auto socket = std::make_unique<QSslSocket>();
+    QSslConfiguration configuration = socket->sslConfiguration();
+    configuration.setCaCertificates(m_trusted);
+    socket->setSslConfiguration(configuration);
+    socket->connectToHostEncrypted(m_server.host(), quint16(m_server.port()));
+    return socket->waitForEncrypted(timeLimitMilliseconds) ? std::move(socket) : nullptr;
+}
+
+QByteArray RawHttpClient::request(const QByteArray& method, const QByteArray& path, qint64 declaredLength,
+                                  const QByteArray& body, const Headers& headers) const
 {
     QByteArray text = method + ' ' + path + " HTTP/1.1\r\nHost: " + m_server.authority().toLatin1() +
-                      "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+                      "\r\nContent-Length: " + QByteArray::number(declaredLength) + "\r\n";
     for (const auto& [name, value] : headers)
         text += name + ": " + value + "\r\n";
     return text + "\r\n" + body;
@@ -41,21 +59,27 @@ bool RawHttpClient::connected()
 {
     if (m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
         return true;
-    m_socket = std::make_unique<QTcpSocket>();
-    m_socket->connectToHost(m_server.host(), quint16(m_server.port()));
-    return m_socket->waitForConnected(timeLimitMilliseconds);
+    m_socket = connection();
+    return m_socket != nullptr;
 }
 
 RawHttpClient::Response RawHttpClient::send(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                                             const Headers& headers)
 {
+    return sendPart(method, path, body.size(), body, headers);
+}
+
+RawHttpClient::Response RawHttpClient::sendPart(const QByteArray& method, const QByteArray& path, qint64 declaredLength,
+                                                const QByteArray& part, const Headers& headers)
+{
     QDeadlineTimer deadline(timeLimitMilliseconds);
     if (!connected())
         return {};
-    m_socket->write(request(method, path, body, headers));
+    m_socket->write(request(method, path, declaredLength, part, headers));
     QByteArray received;
     qsizetype headerEnd = -1;
     qsizetype length = -1;
+    bool closing = false;
     Response response;
     while (!deadline.hasExpired()) {
         if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(int(deadline.remainingTime())))
@@ -65,12 +89,16 @@ RawHttpClient::Response RawHttpClient::send(const QByteArray& method, const QByt
             const QList<QByteArray> lines = received.left(headerEnd).split('\n');
             response.status = lines.value(0).split(' ').value(1).toInt();
             for (const QByteArray& line : lines) {
-                if (line.toLower().startsWith("content-length:"))
+                const QByteArray header = line.toLower();
+                if (header.startsWith("content-length:"))
                     length = line.mid(15).trimmed().toLongLong();
+                closing = closing || (header.startsWith("connection:") && header.contains("close"));
             }
         }
         if (headerEnd >= 0 && length >= 0 && received.size() >= headerEnd + 4 + length) {
             response.body = received.mid(headerEnd + 4, length);
+            if (closing)
+                m_socket.reset();
             return response;
         }
     }
@@ -82,11 +110,10 @@ RawHttpClient::Response RawHttpClient::send(const QByteArray& method, const QByt
 void RawHttpClient::sendAndHangUp(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                                   const Headers& headers) const
 {
-    QTcpSocket socket;
-    socket.connectToHost(m_server.host(), quint16(m_server.port()));
-    if (!socket.waitForConnected(timeLimitMilliseconds))
+    const auto socket = connection();
+    if (!socket)
         return;
-    socket.write(request(method, path, body, headers));
-    socket.waitForBytesWritten(timeLimitMilliseconds);
-    socket.abort();
+    socket->write(request(method, path, body.size(), body, headers));
+    socket->waitForBytesWritten(timeLimitMilliseconds);
+    socket->abort();
 }

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QSslCertificate>
 #include <QUrl>
 
 #include <memory>
@@ -25,24 +26,30 @@ public:
         int errorCode() const;
     };
 
-    // The server's address, e.g. http://127.0.0.1:8330
-    explicit RawHttpClient(const QUrl& server);
+    // The server's address, e.g. http://127.0.0.1:8330; for https, the certificates it trusts.
+    explicit RawHttpClient(const QUrl& server, const QList<QSslCertificate>& trusted = {});
     ~RawHttpClient();
     RawHttpClient(const RawHttpClient&) = delete;
     RawHttpClient& operator=(const RawHttpClient&) = delete;
 
     Response send(const QByteArray& method, const QByteArray& path, const QByteArray& body = QByteArray(),
                   const Headers& headers = Headers());
+    // Declares a body of declaredLength bytes but sends only the part given, then waits for an answer.
+    Response sendPart(const QByteArray& method, const QByteArray& path, qint64 declaredLength, const QByteArray& part,
+                      const Headers& headers);
     // Writes the request and hangs up without reading the answer.
     void sendAndHangUp(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                        const Headers& headers) const;
 
 private:
-    QByteArray request(const QByteArray& method, const QByteArray& path, const QByteArray& body,
+    QByteArray request(const QByteArray& method, const QByteArray& path, qint64 declaredLength, const QByteArray& body,
                        const Headers& headers) const;
 
     bool connected();
 
+    std::unique_ptr<QTcpSocket> connection() const;
+
     QUrl m_server;
+    QList<QSslCertificate> m_trusted;
     std::unique_ptr<QTcpSocket> m_socket;
 };

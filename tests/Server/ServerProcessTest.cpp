@@ -1,0 +1,108 @@
+#include "Support/RawHttpClient.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A tovra-server of the test's own on the test database, so that its options and its output can be looked at.
+class ServerProcessTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            server.waitForFinished(10000);
+        }
+    }
+
+    // Starts the server with the extra arguments; gives the address it listens on, or an empty URL.
+    QUrl start(const QStringList& arguments)
+    {
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(TOVRA_SERVER_PROGRAM,
+                     QStringList{"--database", qEnvironmentVariable("TOVRA_TEST_DATABASE_OPTIONS"), "--port", "0"} + arguments);
+        static const QRegularExpression listening("listening on (\\S+)");
+        QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired() && server.waitForReadyRead(int(deadline.remainingTime()))) {
+            output += server.readAll();
+            const auto match = listening.match(QString::fromUtf8(output));
+            if (match.hasMatch())
+                return QUrl(match.captured(1));
+        }
+        return QUrl();
+    }
+
+    QByteArray stop()
+    {
+        server.terminate();
+        server.waitForFinished(10000);
+        return output + server.readAll();
+    }
+
+    static RawHttpClient::Headers clientHeaders()
+    {
+        return {{"X-Tovra-Application-Id", TOVRA_APPLICATION_ID}, {"X-Tovra-Client-Key", TOVRA_CLIENT_KEY}};
+    }
+
+    QProcess server;
+    QByteArray output;
+};
+
+}  // namespace
+
+TEST_F(ServerProcessTest, ServesHttpsWithTheCertificateItIsGivenAndWritesNoSecret)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_DATABASE_OPTIONS")) << "run through scripts/test";
+    QTemporaryDir folder;
+    const QString certificate = folder.filePath("server.pem");
+    const QString key = folder.filePath("server.key");
+    QProcess openssl;
+    openssl.setStandardOutputFile(QProcess::nullDevice());
+    openssl.setStandardErrorFile(QProcess::nullDevice());
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                              "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", certificate});
+    ASSERT_TRUE(openssl.waitForFinished(60000));
+    ASSERT_EQ(openssl.exitCode(), 0);
+    const QUrl url = start({"--certificate", certificate, "--key", key});
+    ASSERT_EQ(url.scheme(), "https") << output.toStdString();
+
+    RawHttpClient http(url, QSslCertificate::fromPath(certificate));
+    const QByteArray username = "555" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    const auto signUp = http.send("POST", "/v1/users", R"({"username": ")" + username + R"(", "password": "pw"})",
+                                  clientHeaders());
+    ASSERT_EQ(signUp.status, 201) << signUp.body.toStdString();
+    const QByteArray token = signUp.json().value("sessionToken").toString().toLatin1();
+    EXPECT_EQ(http.send("GET", "/v1/users/me", {}, clientHeaders() + RawHttpClient::Headers{{"Authorization", "Bearer " + token}}).status,
+              200);
+    EXPECT_EQ(RawHttpClient(QUrl("http://" + url.authority())).send("GET", "/v1/users/me", {}, clientHeaders()).status, 0)
+        << "no plain HTTP on the HTTPS port";
+    EXPECT_EQ(http.sendPart("POST", "/v1/classes/Huge", 1024 * 1024 * 1024, QByteArray(2 * 1024 * 1024, ' '), clientHeaders()).status,
+              413)
+        << "a huge request is refused early over HTTPS too";
+
+    const QByteArray written = stop();
+    for (const QByteArray& secret : {QByteArray(TOVRA_CLIENT_KEY), QByteArray(TOVRA_APPLICATION_ID), token})
+        EXPECT_FALSE(written.contains(secret)) << written.toStdString();
+}
+
+TEST_F(ServerProcessTest, RefusesToStartWithACertificateItCannotUse)
+{
+    QTemporaryDir folder;
+    QFile junk(folder.filePath("junk.pem"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a certificate");
+    junk.close();
+    for (const QStringList& arguments : {QStringList{"--certificate", junk.fileName(), "--key", junk.fileName()},
+                                         QStringList{"--certificate", folder.filePath("missing.pem")}}) {
+        EXPECT_TRUE(start(arguments).isEmpty());
+        server.waitForFinished(10000);
+        EXPECT_EQ(server.exitCode(), 2) << output.toStdString();
+        output.clear();
+    }
+}
