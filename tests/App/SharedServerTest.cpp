@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 #include "Cells/MeetingComposerSummaryAttendeesCell.h"
 #include "Cells/MeetingComposerSummarySendCell.h"
+#include "Cells/TalkingPointWithProfilesCell.h"
 #include "Model/Meeting.h"
 #include "Model/TalkingPoint.h"
 #include "Platform/Backend/Client.h"
@@ -28,6 +29,7 @@
 #include "ViewControllers/Composer/AddAttendeeByNumberTableViewController.h"
 #include "ViewControllers/Composer/AttendeesTableViewController.h"
 #include "ViewControllers/Composer/ComposeMeetingViewController.h"
+#include "ViewControllers/Composer/MeetingComposerInformationTableViewController.h"
 #include "ViewControllers/Composer/MeetingComposerSummaryTableViewController.h"
 #include "ViewControllers/Composer/MeetingComposerTableViewController.h"
 #include "ViewControllers/LoginViewController.h"
@@ -157,13 +159,15 @@ TEST_F(Visit, HostSendsAMeeting)
     ASSERT_NE(composer, nullptr);
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
 
-    // Past the information page, which copies its fields into the meeting as it leaves.
+    auto* information = visiblePage<MeetingComposerInformationTableViewController>(composer);
+    ASSERT_NE(information, nullptr);
+    information->titleField()->setText(QStringLiteral("Budget review"));
+    information->durationField()->setText(QStringLiteral("30"));
+    information->locationField()->setText(QStringLiteral("Room 7"));
+    // The page copies its fields into the meeting as it leaves; the date and the points are set past it.
     showPage(composer, 1);
     Meeting& meeting = *composer->meeting();
-    meeting.setTitle(QStringLiteral("Budget review"));
     meeting.setStartDate(QDateTime::currentDateTime().addDays(3));
-    meeting.setDuration(30);
-    meeting.setLocation(QStringLiteral("Room 7"));
     meeting.setTalkingPoints({std::make_shared<TalkingPoint>(QStringLiteral("Numbers")),
                               std::make_shared<TalkingPoint>(QStringLiteral("Hiring"))});
     showPage(composer, 2);
@@ -232,10 +236,17 @@ TEST_F(Visit, HostSeesTheAnswerAndTheTick)
         table->cellForRow({0, MeetingSummaryTableViewController::AttendeesSection}));
     ASSERT_NE(attendees, nullptr);
     EXPECT_EQ(attendees->attendeeUsernames(), (QStringList{host.username(), invitee.username()}));
-    const auto points = summary->meeting()->talkingPoints();
-    ASSERT_EQ(points.size(), 2);
-    EXPECT_EQ(points[0]->relevantUsers(), QStringList{host.username()});
-    EXPECT_EQ(points[1]->relevantUsers(), (QStringList{host.username(), invitee.username()}));
+    EXPECT_EQ(summary->meeting()->title(), QStringLiteral("Budget review"));
+    const QList<QStringList> relevant = {{host.username()}, {host.username(), invitee.username()}};
+    ASSERT_EQ(table->numberOfRows(MeetingSummaryTableViewController::TalkingPointsSection), 2);
+    for (int row = 0; row < 2; ++row) {
+        const ui::IndexPath indexPath(row, MeetingSummaryTableViewController::TalkingPointsSection);
+        table->scrollToRow(indexPath);
+        table->layoutIfNeeded();
+        auto* point = qobject_cast<TalkingPointWithProfilesCell*>(table->cellForRow(indexPath));
+        ASSERT_NE(point, nullptr);
+        EXPECT_EQ(point->talkingPoint()->relevantUsers(), relevant[row]);
+    }
 }
 
 TEST(SharedServerTest, AMeetingAndItsAnswerTravelBetweenTwoHomesOnOneServer)
@@ -243,7 +254,9 @@ TEST(SharedServerTest, AMeetingAndItsAnswerTravelBetweenTwoHomesOnOneServer)
     if (TemporaryBackend::testServer().isEmpty())
         GTEST_SKIP() << "no test server (TOVRA_TEST_BACKEND_URL)";
     // Numbers of their own, so that runs on one server never meet.
-    const auto number = [] { return QStringLiteral("1555%1").arg(QRandomGenerator::global()->bounded(10'000'000), 7, 10, QLatin1Char('0')); };
+    const auto number = [] {
+        return QStringLiteral("1555%1").arg(QRandomGenerator::global()->bounded(10'000'000), 7, 10, QLatin1Char('0'));
+    };
     const QString hostNumber = number();
     const QString inviteeNumber = number();
     QTemporaryDir hostHome, inviteeHome;

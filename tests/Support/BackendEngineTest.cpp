@@ -11,15 +11,21 @@ std::string BackendEngineTest::engineName(const ::testing::TestParamInfo<Tempora
 }
 
 BackendEngineTest::BackendEngineTest()
-    : backend(GetParam() == TemporaryBackend::Engine::Remote && TemporaryBackend::testServer().isEmpty()
+    : backend(wantedEngine() == TemporaryBackend::Engine::Remote && TemporaryBackend::testServer().isEmpty()
                   ? TemporaryBackend::Engine::Embedded
-                  : GetParam())
+                  : wantedEngine())
 {
+}
+
+TemporaryBackend::Engine BackendEngineTest::wantedEngine() const
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test && test->value_param() ? GetParam() : TemporaryBackend::Engine::Embedded;
 }
 
 void BackendEngineTest::SetUp()
 {
-    if (backend.engine() != GetParam())
+    if (backend.engine() != wantedEngine())
         GTEST_SKIP() << "no test server (TOVRA_TEST_BACKEND_URL)";
 }
 
