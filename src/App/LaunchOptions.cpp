@@ -25,7 +25,7 @@ std::optional<Status> contactsAccessFromWord(const QString& word)
 
 }  // namespace
 
-bool LaunchOptions::apply(const QCoreApplication& application)
+bool LaunchOptions::apply(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Arranges meetings with the people of your address book."));
@@ -38,7 +38,7 @@ bool LaunchOptions::apply(const QCoreApplication& application)
             .arg(QCoreApplication::applicationName()),
         QStringLiteral("ask|allow|deny"));
     parser.addOption(contactsAccess);
-    if (!parser.parse(application.arguments())) {
+    if (!parser.parse(arguments)) {
         QTextStream(stderr) << parser.errorText() << "\n" << parser.helpText();
         return false;
     }
