@@ -27,7 +27,7 @@ std::optional<Status> contactsAccessFromWord(const QString& word)
 
 }  // namespace
 
-bool LaunchOptions::apply(const QCoreApplication& application)
+bool LaunchOptions::apply(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Arranges meetings with the people of your address book."));
@@ -46,7 +46,7 @@ bool LaunchOptions::apply(const QCoreApplication& application)
                        "the store in this user's data folder)."),
         QStringLiteral("URL"));
     parser.addOption(backendAddress);
-    if (!parser.parse(application.arguments())) {
+    if (!parser.parse(arguments)) {
         QTextStream(stderr) << parser.errorText() << "\n" << parser.helpText();
         return false;
     }

@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Tovra"));
     QApplication::setApplicationName(QStringLiteral("Tovra"));
     QApplication app(argc, argv);
-    if (!LaunchOptions::apply(app))
+    if (!LaunchOptions::apply(app.arguments()))
         return 2;
 
     AppDelegate delegate;

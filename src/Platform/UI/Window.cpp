@@ -5,6 +5,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QResizeEvent>
+#include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace ui {
@@ -82,6 +84,23 @@ void Window::changeEvent(QEvent* event)
              && static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized) != isMinimized())
         emit minimizedChanged(isMinimized());
     View::changeEvent(event);
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    const bool fixed = minimumSize() == maximumSize();
+    if (!fixed || event->size() == maximumSize())
+        View::resizeEvent(event);
+    // A desktop that ignores the fixed size (one without a window manager) gets the window back at its size.
+    if (fixed) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (windowHandle() && windowHandle()->size() != maximumSize())
+                    windowHandle()->resize(maximumSize());
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void Window::showEvent(QShowEvent* event)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <functional>
@@ -112,6 +113,10 @@ TEST_F(ApplicationTest, TheWindowKeepsTheScreensSize)
     EXPECT_EQ(window.minimumSize(), QSize(375, 667));
     EXPECT_EQ(window.maximumSize(), QSize(375, 667));
     window.resize(500, 900);
+    EXPECT_EQ(window.size(), QSize(375, 667));
+    // As a desktop without a window manager does: the platform's window changes size all the same.
+    window.windowHandle()->resize(500, 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.windowHandle()->size() == QSize(375, 667); }, 2000));
     EXPECT_EQ(window.size(), QSize(375, 667));
     EXPECT_EQ(window.frame().size(), QSizeF(375, 667));
 }
