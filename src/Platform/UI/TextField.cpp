@@ -66,7 +66,11 @@ TextField::TextField(const QRectF& frame, QWidget* parent)
     layoutSubviews();
 }
 
-TextField::~TextField() = default;
+TextField::~TextField()
+{
+    // The input goes after us and may still move its caret as it does.
+    m_edit->disconnect(this);
+}
 
 QString TextField::text() const
 {

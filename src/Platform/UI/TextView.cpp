@@ -62,7 +62,14 @@ TextView::TextView(const QRectF& frame, QWidget* parent) : View(frame, parent), 
     layoutSubviews();
 }
 
-TextView::~TextView() = default;
+TextView::~TextView()
+{
+    // The input goes after us and may still report changes and events as it does.
+    m_edit->document()->disconnect(this);
+    m_edit->disconnect(this);
+    m_edit->viewport()->removeEventFilter(this);
+    m_edit->removeEventFilter(this);
+}
 
 QString TextView::text() const
 {

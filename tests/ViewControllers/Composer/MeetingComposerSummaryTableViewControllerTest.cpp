@@ -86,6 +86,35 @@ TEST_F(SummaryTest, ListsTheMeetingInSixSections)
     EXPECT_EQ(texts, (QStringList{"One", "Two", "Three"}));
 }
 
+TEST_F(SummaryTest, TheAttendeeStripTakesADragUntilItsEndThenThePagesDo)
+{
+    composer->meeting()->setAttendees({host, "5550101", "5550102", "5550103", "5550104", "5550105"});
+    ASSERT_NE(showSummary(), nullptr);
+    UserScrollView* strip = cellAt<MeetingComposerSummaryAttendeesCell>(0, 2)->attendeeScrollView();
+    ASSERT_NE(strip, nullptr);
+    const double end = strip->maximumContentOffset().x();
+    ASSERT_GT(end, 0);
+    strip->setContentOffset(QPointF(end, 0));
+
+    // From the window, as a hand drags: rightwards, back to the strip's first person.
+    QWidget* window = strip->window();
+    const QPoint start = strip->mapTo(window, QPoint(40, int(strip->frame().height() / 2)));
+    const auto dragRight = [&](int distance) {
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(window->windowHandle(), start + QPoint(step * distance / 5, 0));
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, start + QPoint(distance, 0));
+    };
+    dragRight(int(end) + 40);
+    EXPECT_EQ(strip->contentOffset().x(), 0);
+    EXPECT_NE(visiblePage<MeetingComposerSummaryTableViewController>(), nullptr);
+
+    // At its start the strip lets the pages have the drag.
+    dragRight(200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visiblePage<MeetingComposerSummaryTableViewController>() == nullptr; },
+                                2000));
+}
+
 TEST_F(SummaryTest, SendIsEnabledOnlyWhileTheMeetingIsValid)
 {
     showSummary();
