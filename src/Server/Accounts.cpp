@@ -1,5 +1,6 @@
 #include "Server/Accounts.h"
 
+#include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/Store.h"
 #include "Server/PostgresStore.h"
 #include "Server/RequestChecks.h"
@@ -17,30 +18,6 @@ std::optional<Error> checkCredentials(const QString& username, const QString& pa
     if (password.isEmpty())
         return Error(Error::Code::PasswordMissing, QStringLiteral("A password is needed."));
     return RequestChecks::checkText(username);
-}
-
-std::optional<QByteArray> hashPassword(const QString& password)
-{
-    QByteArray plain = password.toUtf8();
-    char hash[crypto_pwhash_STRBYTES];
-    const bool ok = crypto_pwhash_str(hash, plain.constData(), quint64(plain.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                      crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
-    sodium_memzero(plain.data(), size_t(plain.size()));
-    if (!ok)
-        return std::nullopt;
-    return QByteArray(hash);
-}
-
-bool passwordMatches(const QByteArray& storedHash, const QString& password)
-{
-    if (storedHash.size() >= crypto_pwhash_STRBYTES)
-        return false;
-    char hash[crypto_pwhash_STRBYTES] = {};
-    std::copy(storedHash.cbegin(), storedHash.cend(), hash);
-    QByteArray plain = password.toUtf8();
-    const bool matches = crypto_pwhash_str_verify(hash, plain.constData(), quint64(plain.size())) == 0;
-    sodium_memzero(plain.data(), size_t(plain.size()));
-    return matches;
 }
 
 // A new session for the user: 32 random bytes as hexadecimal, of which the store keeps only the hash.
@@ -62,7 +39,7 @@ std::optional<Accounts::Session> Accounts::signUp(const QString& username, const
 {
     if ((error = checkCredentials(username, password)))
         return std::nullopt;
-    const auto hash = hashPassword(password);
+    const auto hash = backend::PasswordHash::of(password);
     if (!hash) {
         error = Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to protect the password."));
         return std::nullopt;
@@ -81,7 +58,7 @@ std::optional<Accounts::Session> Accounts::logIn(const QString& username, const 
     const auto account = PostgresStore::account(username, error);
     if (error)
         return std::nullopt;
-    if (!account || !passwordMatches(account->passwordHash, password)) {
+    if (!account || !backend::PasswordHash::matches(account->passwordHash, password)) {
         error = Error(Error::Code::InvalidCredentials, QStringLiteral("Invalid username/password."));
         return std::nullopt;
     }

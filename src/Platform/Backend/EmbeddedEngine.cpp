@@ -1,43 +1,9 @@
 #include "Platform/Backend/EmbeddedEngine.h"
 
+#include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/Store.h"
 
-#include <sodium.h>
-
 namespace backend {
-
-namespace {
-
-bool sodiumReady()
-{
-    return sodium_init() >= 0;
-}
-
-std::optional<QByteArray> hashPassword(const QString& password)
-{
-    QByteArray plain = password.toUtf8();
-    char hash[crypto_pwhash_STRBYTES];
-    const bool ok = crypto_pwhash_str(hash, plain.constData(), quint64(plain.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                      crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0;
-    sodium_memzero(plain.data(), size_t(plain.size()));
-    if (!ok)
-        return std::nullopt;
-    return QByteArray(hash);
-}
-
-bool passwordMatches(const QByteArray& storedHash, const QString& password)
-{
-    if (storedHash.size() >= crypto_pwhash_STRBYTES)
-        return false;
-    char hash[crypto_pwhash_STRBYTES] = {};
-    std::copy(storedHash.cbegin(), storedHash.cend(), hash);
-    QByteArray plain = password.toUtf8();
-    const bool matches = crypto_pwhash_str_verify(hash, plain.constData(), quint64(plain.size())) == 0;
-    sodium_memzero(plain.data(), size_t(plain.size()));
-    return matches;
-}
-
-}  // namespace
 
 std::optional<Error> EmbeddedEngine::saveObject(StoredObject& object)
 {
@@ -70,7 +36,7 @@ QList<StoredObject> EmbeddedEngine::findObjects(const QString& className, const 
 
 std::optional<Error> EmbeddedEngine::signUp(const QString& username, const QString& password)
 {
-    const auto hash = sodiumReady() ? hashPassword(password) : std::nullopt;
+    const auto hash = PasswordHash::of(password);
     if (!hash)
         return Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to protect the password."));
     QString userId;
@@ -85,7 +51,7 @@ std::optional<Error> EmbeddedEngine::logIn(const QString& username, const QStrin
     const auto account = Store::account(username, error);
     if (error)
         return error;
-    if (!account || !sodiumReady() || !passwordMatches(account->passwordHash, password))
+    if (!account || !PasswordHash::matches(account->passwordHash, password))
         return Error(Error::Code::InvalidCredentials, QStringLiteral("Invalid username/password."));
     return Store::setSession(account->userId);
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace backend {
+
+// Salted password hashes (libsodium's crypto_pwhash_str), the only form in which a password is kept.
+class PasswordHash {
+public:
+    PasswordHash() = delete;
+
+    // Nothing when libsodium cannot start or cannot hash.
+    static std::optional<QByteArray> of(const QString& password);
+    static bool matches(const QByteArray& storedHash, const QString& password);
+};
+
+}  // namespace backend
