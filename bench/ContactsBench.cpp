@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <malloc.h>
+
 namespace {
 
 const int contactCount = 10000;
@@ -73,6 +75,8 @@ class PeakMemory {
 public:
     PeakMemory()
     {
+        // Memory freed before goes back first, so that what the work takes shows as growth.
+        malloc_trim(0);
         QFile reset("/proc/self/clear_refs");
         if (reset.open(QIODevice::WriteOnly))
             reset.write("5");
