@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -23,6 +25,14 @@ bool takesTab(QWidget* widget)
            && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
 }
 
+// Reading order: rows top to bottom, then left to right; rows made later still come where they show.
+bool readsBefore(QWidget* a, QWidget* b)
+{
+    const QPoint at = a->mapTo(a->window(), QPoint(0, 0));
+    const QPoint bt = b->mapTo(b->window(), QPoint(0, 0));
+    return at.y() != bt.y() ? at.y() < bt.y() : at.x() < bt.x();
+}
+
 }  // namespace
 
 bool FocusChain::moveFocus(QWidget* from, bool next)
@@ -31,14 +41,27 @@ bool FocusChain::moveFocus(QWidget* from, bool next)
     if (QWidget* focused = from->window()->focusWidget(); focused && (focused == from || from->isAncestorOf(focused)))
         from = focused;
     QWidget* scope = topScreen(from->window());
-    for (QWidget* widget = next ? from->nextInFocusChain() : from->previousInFocusChain(); widget != from;
-         widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) {
-        if ((widget == scope || scope->isAncestorOf(widget)) && takesTab(widget)) {
-            widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
+    QList<QWidget*> inputs;
+    for (QWidget* widget : scope->findChildren<QWidget*>()) {
+        if (widget != from && takesTab(widget))
+            inputs.append(widget);
     }
-    return false;
+    if (inputs.isEmpty())
+        return false;
+    std::stable_sort(inputs.begin(), inputs.end(), readsBefore);
+    // The place `from` would have among them.
+    const auto after = std::upper_bound(inputs.begin(), inputs.end(), from, readsBefore);
+    const auto before = std::lower_bound(inputs.begin(), inputs.end(), from, readsBefore);
+    const bool inside = from == scope || scope->isAncestorOf(from);
+    QWidget* target = nullptr;
+    if (!inside)
+        target = next ? inputs.first() : inputs.last();
+    else if (next)
+        target = after == inputs.end() ? inputs.first() : *after;
+    else
+        target = before == inputs.begin() ? inputs.last() : *(before - 1);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include "Platform/UI/FocusChain.h"
 #include "Platform/UI/ShapeLayer.h"
+#include "Platform/UI/TextField.h"
+#include "Platform/UI/TextView.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -157,7 +159,10 @@ QList<ShapeLayer*> View::sublayers() const
 bool View::endEditing(bool)
 {
     QWidget* focused = focusWidget();
-    if (focused && (focused == this || isAncestorOf(focused)))
+    // Only a text input edits: a button that Tab has just moved the focus to keeps it.
+    const bool editing = focused && (qobject_cast<TextField*>(focused->parentWidget())
+                                     || qobject_cast<TextView*>(focused->parentWidget()));
+    if (editing && (focused == this || isAncestorOf(focused)))
         focused->clearFocus();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "Platform/UI/TabBarItem.h"
 #include "Platform/UI/View.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMetaMethod>
 #include <QtDebug>
@@ -416,6 +417,7 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     controller->m_presenting = this;
     controller->setParent(this);
     m_presentationHost = host;
+    m_focusBeforePresentation = QApplication::focusWidget();
     host->installEventFilter(this);
 
     View* presentedView = controller->view();
@@ -473,6 +475,9 @@ void ViewController::finishDismissal(bool animated, const std::function<void()>&
                                    presented->m_view->hide();
                                presented->deleteLater();
                            }
+                           if (m_focusBeforePresentation && m_focusBeforePresentation->isVisible())
+                               m_focusBeforePresentation->setFocus(Qt::OtherFocusReason);
+                           m_focusBeforePresentation = nullptr;
                            if (completion)
                                completion();
                        });

@@ -169,6 +169,8 @@ private:
     QPointer<ViewController> m_presented;
     QPointer<ViewController> m_presenting;
     QPointer<QWidget> m_presentationHost;
+    // Where the keys went before the presentation; they go there again once it is dismissed.
+    QPointer<QWidget> m_focusBeforePresentation;
     ModalPresentationStyle m_modalPresentationStyle = ModalPresentationStyle::FullScreen;
     Appearance m_appearance = Appearance::Disappeared;
     bool m_pendingAnimated = false;

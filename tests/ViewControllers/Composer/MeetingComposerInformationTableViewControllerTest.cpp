@@ -195,6 +195,21 @@ TEST_F(MeetingComposerInformationTest, PastesAndRetypingReachTheMeetingExactly)
     EXPECT_EQ(composer->meeting()->location(), "Exit plan.");
 }
 
+TEST_F(MeetingComposerInformationTest, TabGoesFromTheTitleToTheDateButtonWhichOpensThePicker)
+{
+    activateWindow();
+    page()->titleField()->becomeFirstResponder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->titleField()->isFirstResponder(); }, 2000));
+    QTest::keyClick(page()->titleField()->lineEdit(), Qt::Key_Tab);
+    ASSERT_TRUE(page()->dateButton()->hasFocus());
+    QTest::keyClick(page()->dateButton(), Qt::Key_Space);
+    ASSERT_NE(presentedForm<DatePickerViewController>(), nullptr);
+    // Closed, the picker hands the keys back to the button that opened it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(presentedForm<DatePickerViewController>(), nullptr);
+    EXPECT_TRUE(page()->dateButton()->hasFocus());
+}
+
 TEST_F(MeetingComposerInformationTest, OnlyOneSetOfDotsShowsAtATime)
 {
     activateWindow();
