@@ -1,4 +1,5 @@
 #include "Platform/UI/AlertController.h"
+#include "Platform/UI/Animations.h"
 #include "Platform/UI/Application.h"
 #include "Platform/UI/ApplicationDelegate.h"
 #include "Platform/UI/TabBarItem.h"
@@ -6,6 +7,7 @@
 #include "Storyboard/MainStoryboard.h"
 #include "Storyboard/MainTabBarController.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/ConsoleCapture.h"
 #include "Support/LetTransitionsRun.h"
 #include "Support/TestScreen.h"
 #include "ViewControllers/TovraNavigationController.h"
@@ -74,6 +76,17 @@ TEST_F(MainStoryboardTest, LoginLeadsToTheThreeTabsWithTheUpcomingTabAtIndexOne)
     }
     tabs->setSelectedIndex(1);
     EXPECT_TRUE(qobject_cast<ui::NavigationController*>(navigations[1])->topViewController()->isViewLoaded());
+}
+
+TEST_F(MainStoryboardTest, TheDashboardShownByTheLoginSlideConfiguresItsStatisticsRowOnce)
+{
+    ConsoleCapture console;
+    ui::Animations::setEnabled(true);
+    root->topViewController()->performSegue(segue::login, nullptr);
+    ASSERT_TRUE(letTransitionsRun());
+    ASSERT_NE(qobject_cast<MainTabBarController*>(root->topViewController()), nullptr);
+    // The row prints the week's slice each time it is configured.
+    EXPECT_EQ(console.lines().count(QStringLiteral("[29, 65, 0, 58, 60, 30, 42]")), 1);
 }
 
 TEST_F(MainStoryboardTest, AnAlertOnTheLastScreenOfTheRootStackShowsOverTheTabs)

@@ -1,8 +1,6 @@
 #include "Platform/UI/NavigationController.h"
 
-#include "Platform/Console.h"
 #include "Platform/UI/BarButtonItem.h"
-#include "Platform/UI/InputBlocker.h"
 #include "Platform/UI/LivePointers.h"
 #include "Platform/UI/NavigationItem.h"
 
@@ -130,25 +128,24 @@ void NavigationController::pushViewController(ViewController* controller, bool a
 {
     if (!controller || controller == this || viewControllers().contains(controller))
         return;
-    if (InputBlocker::isHolding()) {
-        // A second tap that got through, or code pushing while a screen moves: the platform drops it too.
-        platform::console(QStringLiteral("warning: %1 is not pushed while a transition runs")
-                              .arg(QString::fromLatin1(controller->metaObject()->className())));
-        if (!controller->parent())
-            controller->deleteLater();
+    if (dropsWhileInputIsHeld(controller, QStringLiteral("pushed")))
         return;
-    }
     m_transition.finishNow();
     QPointer<ViewController> from = topViewController();
     QPointer<ViewController> to = controller;
     attachChild(controller);
     m_stack.append(controller);
-    if (isViewLoaded())
-        controller->view();
-    controller->willMoveToParentViewController(this);
     refreshBar();
     slide(
         from, controller, true, animated,
+        [this, to] {
+            // Loaded as it starts to move, so that it is laid out once it shows, after it has heard it will.
+            if (!to)
+                return;
+            if (isViewLoaded())
+                to->view();
+            to->willMoveToParentViewController(this);
+        },
         [this, to] {
             if (to)
                 showView(to);
@@ -196,7 +193,7 @@ QList<ViewController*> NavigationController::popToViewController(ViewController*
 
     QList<QPointer<ViewController>> leavingScreens(removed.begin(), removed.end());
     slide(
-        from, controller, false, animated,
+        from, controller, false, animated, {},
         [this, from, to, leavingScreens] {
             if (to)
                 showView(to);
@@ -277,7 +274,8 @@ void NavigationController::setViewControllers(const QList<ViewController*>& cont
 }
 
 void NavigationController::slide(ViewController* from, ViewController* to, bool forward, bool animated,
-                                 std::function<void()> setUp, std::function<void()> finish)
+                                 std::function<void()> arrive, std::function<void()> setUp,
+                                 std::function<void()> finish)
 {
     QPointer<ViewController> leaving = from;
     QPointer<ViewController> arriving = to;
@@ -287,8 +285,10 @@ void NavigationController::slide(ViewController* from, ViewController* to, bool 
     };
     m_transition.schedule(
         animated, slideMilliseconds,
-        [this, leaving, arriving, forward, animated, onScreen, loadedView,
+        [this, leaving, arriving, forward, animated, onScreen, loadedView, arrive = std::move(arrive),
          setUp = std::move(setUp)]() -> std::function<void(double)> {
+            if (arrive)
+                arrive();
             *onScreen = isViewLoaded() && isAppearing();
             if (*onScreen)
                 beginTransition(leaving, arriving, animated);

@@ -47,11 +47,11 @@ protected:
     QList<ViewController*> childrenOnScreen() const override;
 
 private:
-    // Once the caller has returned to the event loop: begins the appearance transition when the stack is on
-    // screen, puts the views in place (setUp), slides `to` in over `from` (forward) or `from` out over `to`, then
-    // hides `from`'s view, ends the appearance transition and runs finish.
-    void slide(ViewController* from, ViewController* to, bool forward, bool animated, std::function<void()> setUp,
-               std::function<void()> finish);
+    // Once the caller has returned to the event loop: runs arrive, begins the appearance transition when the
+    // stack is on screen, puts the views in place (setUp), slides `to` in over `from` (forward) or `from` out over
+    // `to`, then hides `from`'s view, ends the appearance transition and runs finish.
+    void slide(ViewController* from, ViewController* to, bool forward, bool animated, std::function<void()> arrive,
+               std::function<void()> setUp, std::function<void()> finish);
     void refreshBar();
     QRectF contentFrame();
     void showView(ViewController* controller);

@@ -394,6 +394,18 @@ void ViewController::unwind(const QString& identifier, const QByteArray& action,
     segue.perform();
 }
 
+bool ViewController::dropsWhileInputIsHeld(ViewController* controller, const QString& shown)
+{
+    if (!InputBlocker::isHolding())
+        return false;
+    // A second tap that got through, or code that shows a screen while another moves: the platform drops it too.
+    platform::console(QStringLiteral("warning: %1 is not %2 while a transition runs")
+                          .arg(QString::fromLatin1(controller->metaObject()->className()), shown));
+    if (!controller->parent())
+        controller->deleteLater();
+    return true;
+}
+
 void ViewController::presentViewController(ViewController* controller, bool animated,
                                            std::function<void()> completion)
 {
@@ -404,13 +416,8 @@ void ViewController::presentViewController(ViewController* controller, bool anim
                  controller->metaObject()->className());
         return;
     }
-    if (InputBlocker::isHolding()) {
-        platform::console(QStringLiteral("warning: %1 is not presented while a transition runs")
-                              .arg(QString::fromLatin1(controller->metaObject()->className())));
-        if (!controller->parent())
-            controller->deleteLater();
+    if (dropsWhileInputIsHeld(controller, QStringLiteral("presented")))
         return;
-    }
     m_presentation.finishNow();
     QWidget* host = view()->window();
     m_presented = controller;

@@ -139,6 +139,9 @@ protected:
     // The children currently on screen, to which appearance callbacks are forwarded: by default those whose
     // views are shown inside this screen's view.
     virtual QList<ViewController*> childrenOnScreen() const;
+    // While a transition holds the input, a screen to be shown ("pushed", "presented") is dropped with a console
+    // warning, and released when nothing owns it; true then.
+    static bool dropsWhileInputIsHeld(ViewController* controller, const QString& shown);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

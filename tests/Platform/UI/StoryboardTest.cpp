@@ -3,6 +3,7 @@
 #include "Platform/UI/Storyboard.h"
 #include "Platform/UI/StoryboardSegue.h"
 #include "Platform/UI/Window.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/TestScreen.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,12 @@ protected:
         window.makeKeyAndVisible();
     }
 
-    SegueScreen* top() { return static_cast<SegueScreen*>(navigation->topViewController()); }
+    // The screen on top once the transitions asked for have run.
+    SegueScreen* top()
+    {
+        letTransitionsRun();
+        return static_cast<SegueScreen*>(navigation->topViewController());
+    }
     void tapButton(SegueScreen* screen)
     {
         QTest::mouseClick(screen->button, Qt::LeftButton, {}, screen->button->rect().center());
@@ -135,6 +141,7 @@ TEST_F(StoryboardTest, AWiredControlAsksThenPreparesThenPushes)
 {
     log.clear();
     tapButton(top());
+    ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(log, (QStringList{"Home should Next", "Home prepare Next Home->Middle sender HomeButton",
                                 "Middle layOut", "Middle viewDidLoad"}));
     EXPECT_EQ(names(), (QStringList{"Home", "Middle"}));
@@ -157,6 +164,7 @@ TEST_F(StoryboardTest, AnUnwindReachesTheNearestScreenWithTheActionAndPopsToIt)
     top()->performSegue("Next", nullptr);
     top()->performSegue("Next", nullptr);
     ASSERT_EQ(names(), (QStringList{"Home", "Middle", "Top"}));
+    ASSERT_TRUE(letTransitionsRun());
     log.clear();
 
     tapButton(top());
@@ -169,6 +177,7 @@ TEST_F(StoryboardTest, WithoutAScreenWithTheActionTheUnwindReturnsToTheRoot)
 {
     top()->performSegue("Next", nullptr);
     top()->performSegue("Next", nullptr);
+    ASSERT_TRUE(letTransitionsRun());
     log.clear();
     top()->performSegue("Nowhere", nullptr);
     EXPECT_EQ(log, QStringList{"Top prepare Nowhere Top->Home sender none"});

@@ -64,17 +64,28 @@ protected:
         picker->doneButton()->sendActions();
         EXPECT_EQ(page()->presentedViewController(), nullptr);
     }
-    // Fills in the add-by-number form opened from the title row and confirms it.
-    void addByNumber(const QString& name, const QString& number)
+    // Opens the add-by-number form from the title row and fills it in; none when it does not open.
+    AddAttendeeByNumberTableViewController* fillForm(const QString& name, const QString& number)
     {
         page()->tableView()->layoutIfNeeded();
         auto* title = page()->tableView()->cellForRow({0, 0});
-        ASSERT_NE(title, nullptr);
+        EXPECT_NE(title, nullptr);
+        if (!title)
+            return nullptr;
         title->findChild<ui::Button*>(QStringLiteral("addByNumberButton"))->sendActions();
         auto* form = presentedForm<AddAttendeeByNumberTableViewController>();
+        EXPECT_NE(form, nullptr);
+        if (form) {
+            form->nameField()->setText(name);
+            form->numberField()->setText(number);
+        }
+        return form;
+    }
+    // The same, confirmed.
+    void addByNumber(const QString& name, const QString& number)
+    {
+        AddAttendeeByNumberTableViewController* form = fillForm(name, number);
         ASSERT_NE(form, nullptr);
-        form->nameField()->setText(name);
-        form->numberField()->setText(number);
         form->navigationItem()->rightBarButtonItem()->trigger();
         EXPECT_EQ(presentedForm<AddAttendeeByNumberTableViewController>(), nullptr);
     }
@@ -196,14 +207,8 @@ namespace {
 
 TEST_F(AttendeesTest, ADoubleClickOnTheFormsAddAddsOnceAndKeepsTheComposer)
 {
-    page()->tableView()->layoutIfNeeded();
-    auto* title = page()->tableView()->cellForRow({0, 0});
-    ASSERT_NE(title, nullptr);
-    title->findChild<ui::Button*>(QStringLiteral("addByNumberButton"))->sendActions();
-    auto* form = presentedForm<AddAttendeeByNumberTableViewController>();
+    AddAttendeeByNumberTableViewController* form = fillForm("Sofia Alvarez", "5550123");
     ASSERT_NE(form, nullptr);
-    form->nameField()->setText("Sofia Alvarez");
-    form->numberField()->setText("5550123");
     ui::Animations::setEnabled(true);
 
     doubleClick(form->navigationController()->navigationBar()->rightButton());
