@@ -280,6 +280,20 @@ TEST_F(TableViewTest, RowsThatChangeInNumberSlideToTheirPlacesWhileInputWaits)
     EXPECT_EQ(list->events, (QStringList{"select [0, 1]", "segue c"}));
 }
 
+TEST_F(TableViewTest, TabReachesTheRowsThatShowASelectionAndSpaceOrReturnTapsThem)
+{
+    load({{"a", "b", "c"}});
+    cell(1)->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    cell(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cell(0), Qt::Key_Space);
+    QTest::keyClick(cell(0), Qt::Key_Tab);
+    EXPECT_TRUE(cell(2)->hasFocus());
+    QTest::keyClick(cell(2), Qt::Key_Return);
+    EXPECT_EQ(list->events, (QStringList{"select [0, 0]", "segue a", "deselect [0, 0]", "select [0, 2]", "segue c"}));
+}
+
 struct SwipeCase {
     const char* name;
     int section;
