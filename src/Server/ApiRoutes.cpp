@@ -1,5 +1,6 @@
 #include "Server/ApiRoutes.h"
 
+#include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/Names.h"
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/WireFormat.h"
@@ -12,6 +13,7 @@
 
 namespace server {
 
+using backend::JsonReader;
 using backend::Names;
 using backend::Query;
 using backend::Value;
@@ -41,7 +43,7 @@ std::optional<QByteArray> storableValues(const QJsonObject& body, std::optional<
 
 QJsonObject objectJson(const QString& objectId, const QByteArray& values)
 {
-    return QJsonObject{{QStringLiteral("objectId"), objectId}, {valuesKey, QJsonDocument::fromJson(values).object()}};
+    return QJsonObject{{QStringLiteral("objectId"), objectId}, {valuesKey, JsonReader::parse(values).object()}};
 }
 
 ApiReply createObject(const QString& className, const ApiRequest& request)

@@ -1,5 +1,6 @@
 #include "Server/RequestChecks.h"
 
+#include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/Names.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 
 namespace server {
 
+using backend::JsonReader;
 using backend::Names;
 using backend::Value;
 
@@ -61,7 +63,7 @@ std::optional<QJsonObject> RequestChecks::bodyObject(const ApiRequest& request, 
         return std::nullopt;
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    const QJsonDocument document = JsonReader::parse(body, &parseError);
     if (!isUtf8(body) || parseError.error != QJsonParseError::NoError || !document.isObject()) {
         error = Error(Error::Code::InvalidJson, QStringLiteral("The request body is not a JSON object in UTF-8."));
         return std::nullopt;

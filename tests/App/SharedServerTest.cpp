@@ -23,6 +23,7 @@
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/ConsoleCapture.h"
 #include "Support/ContactCards.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/PrivateKeychainService.h"
 #include "Support/TemporaryBackend.h"
 #include "Support/TestScreen.h"
@@ -119,6 +120,8 @@ protected:
         login->actionButton()->sendActions();
         ASSERT_NE(tabs(), nullptr) << "not signed in";
         ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+        // The tabs appear, and load their lists, once the push to them has run.
+        ASSERT_TRUE(letTransitionsRun());
     }
 
     PrivateKeychainService keychain;

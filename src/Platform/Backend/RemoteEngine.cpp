@@ -1,5 +1,6 @@
 #include "Platform/Backend/RemoteEngine.h"
 
+#include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/Names.h"
 #include "Platform/Backend/NetworkThread.h"
 #include "Platform/Backend/WireFormat.h"
@@ -112,7 +113,7 @@ RemoteEngine::Answer RemoteEngine::call(const QByteArray& method, const QString&
     if (!response.answered)
         return {Error(Error::Code::StoreUnavailable, QStringLiteral("The server cannot be reached: %1").arg(response.failure)), {}};
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(response.body, &parseError);
+    const QJsonDocument document = JsonReader::parse(response.body, &parseError);
     const QJsonObject answer = document.object();
     if (response.status < 200 || response.status >= 300)
         return {errorFrom(response.status, answer), {}};

@@ -61,4 +61,16 @@ QString Utf8::decode(const char* bytes, qsizetype size)
     return marks.isEmpty() ? QString::fromUtf8(bytes, size) : marks + QString::fromUtf8(bytes, size);
 }
 
+QString Utf8::wellFormed(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            ++i;
+        else if (QChar::isSurrogate(unit))
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
 }  // namespace backend

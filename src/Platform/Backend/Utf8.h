@@ -13,6 +13,8 @@ public:
 
     static QByteArray encode(const QString& text);
     static QString decode(const char* bytes, qsizetype size);
+    // The text as the store keeps it: U+FFFD in place of each lone surrogate.
+    static QString wellFormed(QString text);
 };
 
 }  // namespace backend

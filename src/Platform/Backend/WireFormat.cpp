@@ -1,5 +1,7 @@
 #include "Platform/Backend/WireFormat.h"
 
+#include "Platform/Backend/Utf8.h"
+
 #include <cmath>
 #include <limits>
 
@@ -88,7 +90,8 @@ QJsonValue WireFormat::encode(const Value& value)
     case Value::Kind::Null:
         return QJsonValue::Null;
     case Value::Kind::Text:
-        return *value.toText();
+        // Lone surrogates become U+FFFD here, as in the embedded store; the server refuses them.
+        return Utf8::wellFormed(*value.toText());
     case Value::Kind::Integer:
         return QJsonObject{{intKey, QString::number(*value.toInteger())}};
     case Value::Kind::Double:

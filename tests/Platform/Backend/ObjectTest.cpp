@@ -225,18 +225,20 @@ TEST_P(ObjectTest, TextsComeBackExactlyAndLoneSurrogatesAsReplacementCharacters)
         QString stored;
         QString expected;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"leading byte order mark", mark + QString("hello"), mark + QString("hello")},
         {"two leading marks", QString(mark) + mark, QString(mark) + mark},
         {"noncharacters", QString("a") + QChar(0xFFFE) + QChar(0xFFFF), QString("a") + QChar(0xFFFE) + QChar(0xFFFF)},
         {"outside the basic plane", QString(high) + low + QString::fromUtf8("𐒡"), QString(high) + low + QString::fromUtf8("𐒡")},
-        {"nul inside", QString::fromUtf8("a\0b", 3), QString::fromUtf8("a\0b", 3)},
         {"empty", QString(""), QString("")},
         {"lone high surrogate before a letter", QString("a") + high + "b", QString("a") + replacement + "b"},
         {"lone low surrogate", QString(low) + "z", QString(replacement) + "z"},
         {"reversed pair", QString(low) + high, QString(replacement) + replacement},
         {"high surrogate at the end", QString("x") + high, QString("x") + replacement},
     };
+    // PostgreSQL's jsonb holds no U+0000: the server refuses such a text.
+    if (GetParam() == TemporaryBackend::Engine::Embedded)
+        cases.push_back({"nul inside", QString::fromUtf8("a\0b", 3), QString::fromUtf8("a\0b", 3)});
     std::vector<Object> objects;
     for (const Case& c : cases) {
         Object object(name("Thing"));

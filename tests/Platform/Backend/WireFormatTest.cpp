@@ -1,3 +1,4 @@
+#include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/Names.h"
 #include "Platform/Backend/WireFormat.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+using backend::JsonReader;
 using backend::Query;
 using backend::Value;
 using backend::WireFormat;
@@ -26,7 +28,7 @@ TEST(WireFormatTest, EveryKindSurvivesTheTrip)
     const QList<Value> values = {
         Value(),
         Value(""),
-        Value(QString::fromUtf16(u"\uFEFFtext \U0001F600")),
+        Value(QChar(0xFEFF) + QString::fromUtf16(u"text \U0001F600")),
         Value(std::numeric_limits<qint64>::max()),
         Value(std::numeric_limits<qint64>::min()),
         Value(2.5),
@@ -39,7 +41,7 @@ TEST(WireFormatTest, EveryKindSurvivesTheTrip)
         const QJsonValue json = WireFormat::encode(value);
         const QByteArray text = QJsonDocument(QJsonArray{json}).toJson(QJsonDocument::Compact);
         SCOPED_TRACE(text.toStdString());
-        const auto back = WireFormat::decodeValue(QJsonDocument::fromJson(text).array().at(0));
+        const auto back = WireFormat::decodeValue(JsonReader::parse(text).array().at(0));
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(back->kind(), value.kind());
         EXPECT_EQ(*back, value);
