@@ -139,6 +139,24 @@ Error objectNotFound(const QString& className, const QString& objectId)
                  QStringLiteral("No object of class %1 has the identifier %2.").arg(className, objectId));
 }
 
+// Runs a statement that changes the one object it names; no row changed means there was no such object.
+std::optional<Error> changeOneObject(const QString& what, const QString& statement, const QVariantList& bindings,
+                                     const QString& className, const QString& objectId)
+{
+    std::optional<Error> outcome;
+    const auto error = run(what, [&](QSqlDatabase& db, QSqlError& failure) {
+        QSqlQuery query(db);
+        if (!execute(query, statement, bindings)) {
+            failure = query.lastError();
+            return false;
+        }
+        if (query.numRowsAffected() == 0)
+            outcome = objectNotFound(className, objectId);
+        return true;
+    });
+    return error ? error : outcome;
+}
+
 Error invalidSession()
 {
     return Error(Error::Code::InvalidSessionToken, QStringLiteral("The session token is not valid."));
@@ -232,36 +250,16 @@ std::optional<Error> PostgresStore::insertObject(const QString& className, const
 std::optional<Error> PostgresStore::replaceObject(const QString& className, const QString& objectId,
                                                   const QByteArray& values)
 {
-    std::optional<Error> outcome;
-    const auto error = run(QStringLiteral("Unable to save an object"), [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (!execute(query,
-                     QStringLiteral("UPDATE objects SET data = ?::jsonb, updated_at = now() WHERE id = ? AND class_name = ?"),
-                     {QString::fromUtf8(values), objectId, className})) {
-            failure = query.lastError();
-            return false;
-        }
-        if (query.numRowsAffected() == 0)
-            outcome = objectNotFound(className, objectId);
-        return true;
-    });
-    return error ? error : outcome;
+    return changeOneObject(QStringLiteral("Unable to save an object"),
+                           QStringLiteral("UPDATE objects SET data = ?::jsonb, updated_at = now() WHERE id = ? AND class_name = ?"),
+                           {QString::fromUtf8(values), objectId, className}, className, objectId);
 }
 
 std::optional<Error> PostgresStore::deleteObject(const QString& className, const QString& objectId)
 {
-    std::optional<Error> outcome;
-    const auto error = run(QStringLiteral("Unable to delete an object"), [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (!execute(query, QStringLiteral("DELETE FROM objects WHERE id = ? AND class_name = ?"), {objectId, className})) {
-            failure = query.lastError();
-            return false;
-        }
-        if (query.numRowsAffected() == 0)
-            outcome = objectNotFound(className, objectId);
-        return true;
-    });
-    return error ? error : outcome;
+    return changeOneObject(QStringLiteral("Unable to delete an object"),
+                           QStringLiteral("DELETE FROM objects WHERE id = ? AND class_name = ?"), {objectId, className},
+                           className, objectId);
 }
 
 std::optional<QByteArray> PostgresStore::fetchObject(const QString& className, const QString& objectId,
