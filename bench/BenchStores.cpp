@@ -103,9 +103,15 @@ int BenchStores::meetingCount(Size size)
     case Size::Small:
         return 10000;
     case Size::Large:
+    case Size::Server:
         break;
     }
     return 200000;
+}
+
+QUrl BenchStores::server()
+{
+    return QUrl(qEnvironmentVariable("TOVRA_BENCH_SERVER_URL"));
 }
 
 void BenchStores::use(Size size)
@@ -113,9 +119,16 @@ void BenchStores::use(Size size)
     static std::optional<Size> current;
     if (current == size && backend::Client::isConfigured())
         return;
-    const char* names[] = {"tovra-bench-thousand", "tovra-bench-small", "tovra-bench-large"};
-    backend::Client::enableLocalDatastore();
-    backend::Client::setApplicationId(names[int(size)], TOVRA_CLIENT_KEY);
+    if (size == Size::Server) {
+        backend::Client::setBackendAddress(server());
+        // The server knows only the application's own identifier.
+        backend::Client::setApplicationId(TOVRA_APPLICATION_ID, TOVRA_CLIENT_KEY);
+    } else {
+        const char* names[] = {"tovra-bench-thousand", "tovra-bench-small", "tovra-bench-large"};
+        backend::Client::setBackendAddress(QUrl());
+        backend::Client::enableLocalDatastore();
+        backend::Client::setApplicationId(names[int(size)], TOVRA_CLIENT_KEY);
+    }
     current = size;
     if (!isMade()) {
         std::fprintf(stderr, "making the store of %d meetings...\n", meetingCount(size));
@@ -134,5 +147,6 @@ void BenchStores::use(Size size)
         backend::Client::waitUntilIdle(600000);
         CurrentUser::setUsername(signedIn);
     }
-    backend::Store::open();
+    if (size != Size::Server)
+        backend::Store::open();
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 // The stores the benchmarks read, made once through the client's own save path and kept in the data folder
 // (scripts/bench keeps it in its build folder). One user's meetings are mixed 45 % attending, 40 % hosting and
 // 15 % drafts, with 1-7 attendees and 1-5 talking points each; other users' meetings make up the rest.
 class BenchStores {
 public:
-    // 1,000 meetings, all the user's; 10,000 and 200,000 meetings, 200 of them the user's.
-    enum class Size { Thousand, Small, Large };
+    // 1,000 meetings, all the user's; 10,000 and 200,000 meetings, 200 of them the user's; and 200,000 meetings,
+    // 200 of them the user's, on the tovra-server named by TOVRA_BENCH_SERVER_URL (scripts/bench starts one).
+    enum class Size { Thousand, Small, Large, Server };
 
     BenchStores() = delete;
 
@@ -17,6 +19,8 @@ public:
     // 10,000 meetings of their own, in the large store.
     static QString busyUser();
     static int meetingCount(Size size);
+    // The server of Size::Server; empty when none was given.
+    static QUrl server();
 
     // Configures the client on the store, making it first when it is missing, and opens it.
     static void use(Size size);

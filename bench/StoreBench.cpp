@@ -44,6 +44,20 @@ void LogInReads(benchmark::State& state, Size size, const QString& user, const Q
         figure.add(timedLogInReads(size, user));
 }
 
+// The same reads through the remote engine, on the server scripts/bench starts.
+void ServerLogInReads(benchmark::State& state)
+{
+    if (BenchStores::server().isEmpty()) {
+        state.SkipWithError("no server given in TOVRA_BENCH_SERVER_URL (scripts/bench starts one)");
+        return;
+    }
+    QuietConsole quiet;
+    BenchStores::use(Size::Server);
+    Figure figure(state, "log-in finds through the server, 200 meetings in a store of 200,000", "under 50", "ms");
+    for (auto _ : state)
+        figure.add(timedLogInReads(Size::Server, BenchStores::user()));
+}
+
 void LogInReadsRatio(benchmark::State& state)
 {
     QuietConsole quiet;
@@ -191,6 +205,7 @@ BENCHMARK(LogInReadsRatio)->Iterations(20);
 BENCHMARK_CAPTURE(LogInReads, busy, Size::Large, BenchStores::busyUser(),
                   "log-in finds, 10,000 meetings of the user's own", "under 150")
     ->Iterations(3);
+BENCHMARK(ServerLogInReads)->Iterations(20);
 BENCHMARK(ClientFindRatio)->Iterations(20);
 // Few runs: each waits for 1,000 commits to reach the disk, and as long again for the deletes.
 BENCHMARK_CAPTURE(Saves, small, Size::Small, "1,000 background saves, store of 10,000")->Iterations(1)->Repetitions(3);

@@ -1,6 +1,7 @@
 // Load on a running tovra-server: clients that each sign up, then, until the time is up, make the finds the
 // application makes at log-in and a background save. Afterwards every acknowledged save must be found. With
 // --database, the database is stopped and started again halfway through; errors are allowed only meanwhile.
+// With --results, the figures also go to a file in the form scripts/bench reads from every benchmark.
 
 #include "Support/RawHttpClient.h"
 
@@ -8,8 +9,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QMap>
 #include <QMutex>
 #include <QProcess>
@@ -148,6 +151,12 @@ std::pair<qint64, qint64> restartDatabase(const Run& run, const QString& control
     return {stopped, run.clock.elapsed()};
 }
 
+// One figure in the form of a Google Benchmark run, labelled "name|target|unit" as scripts/bench expects.
+QJsonObject figure(const QString& name, const QString& target, const QString& unit, double value)
+{
+    return {{"name", name}, {"run_type", "iteration"}, {"label", name + "|" + target + "|" + unit}, {"value", value}};
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -160,7 +169,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption seconds("seconds", "Length of the run (default 60).", "seconds", "60");
     const QCommandLineOption database("database", "A program that takes stop and start: restarts the database halfway.",
                                       "program");
-    parser.addOptions({url, clients, seconds, database});
+    const QCommandLineOption resultsFile("results", "Also writes the figures to this file, for scripts/bench.", "file");
+    parser.addOptions({url, clients, seconds, database, resultsFile});
     parser.process(application);
 
     Run run;
@@ -210,6 +220,7 @@ int main(int argc, char* argv[])
                .arg("p99 ms", 10)
                .arg("errors outside the restart, by status");
     qsizetype unexpectedErrors = 0;
+    QJsonArray figures;
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         QList<double> times;
         qsizetype errors = 0;
@@ -225,6 +236,9 @@ int main(int argc, char* argv[])
             statuses << QStringLiteral("%1: %2").arg(status.key()).arg(status.value());
             unexpectedErrors += status.value();
         }
+        const QString name = QStringLiteral("server load, %1 clients: %2").arg(run.clients).arg(it.key());
+        figures << figure(name + ", median", "report", "ms", percentile(times, 0.5))
+                << figure(name + ", 99th percentile", "report", "ms", percentile(times, 0.99));
         out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
                    .arg(it.key(), -14)
                    .arg(it.value().size(), 8)
@@ -252,5 +266,14 @@ int main(int argc, char* argv[])
     }
     out << "acknowledged saves " << acknowledged << ", lost " << lost << (checked ? "" : " (the check could not finish)")
         << ", errors outside the restart " << unexpectedErrors << Qt::endl;
+    if (parser.isSet(resultsFile)) {
+        const QString counted = checked ? QLocale(QLocale::English).toString(acknowledged) : QStringLiteral("unchecked");
+        figures << figure(QStringLiteral("server load: acknowledged saves lost (of %1)").arg(counted), "0", "saves",
+                          double(lost))
+                << figure("server load: errors outside the database restart", "0", "errors", double(unexpectedErrors));
+        QFile file(parser.value(resultsFile));
+        if (!file.open(QIODevice::WriteOnly) || file.write(json({{"benchmarks", figures}})) < 0)
+            out << "ServerLoad: could not write " << parser.value(resultsFile) << Qt::endl;
+    }
     return lost == 0 && checked && unexpectedErrors == 0 ? 0 : 1;
 }
