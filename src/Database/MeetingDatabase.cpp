@@ -430,27 +430,27 @@ MeetingDatabase::MeetingLists MeetingDatabase::fetchHostingMeetings(const QDateT
 
 std::shared_ptr<Meeting> MeetingDatabase::meetingFromObject(const backend::Object& object)
 {
-    const auto read = [&object](const char* key) { return object.value(key).value_or(backend::Value()); };
-    const auto host = read("host").toText();
+    const auto read = [&object](const QString& key) { return object.value(key).value_or(backend::Value()); };
+    const auto host = read(QStringLiteral("host")).toText();
     if (!host)
         return nullptr;
     auto meeting = std::make_shared<Meeting>();
     meeting->setId(object.objectId());
-    if (const auto status = read("status").toText()) {
+    if (const auto status = read(QStringLiteral("status")).toText()) {
         if (const auto known = Meeting::statusFromRawValue(*status))
             meeting->setStatus(*known);
     }
     meeting->setHost(*host);
-    meeting->setTitle(read("title").toText());
-    meeting->setStartDate(read("startDate").toDate());
-    meeting->setDuration(read("duration").toInteger());
-    meeting->setLocation(read("location").toText());
-    meeting->setAttendees(read("attendees").toStringList().value_or(QStringList()));
-    meeting->setRespondedYes(read("respondedYes").toStringList().value_or(QStringList()));
-    meeting->setRespondedNo(read("respondedNo").toStringList().value_or(QStringList()));
+    meeting->setTitle(read(QStringLiteral("title")).toText());
+    meeting->setStartDate(read(QStringLiteral("startDate")).toDate());
+    meeting->setDuration(read(QStringLiteral("duration")).toInteger());
+    meeting->setLocation(read(QStringLiteral("location")).toText());
+    meeting->setAttendees(read(QStringLiteral("attendees")).toStringList().value_or(QStringList()));
+    meeting->setRespondedYes(read(QStringLiteral("respondedYes")).toStringList().value_or(QStringList()));
+    meeting->setRespondedNo(read(QStringLiteral("respondedNo")).toStringList().value_or(QStringList()));
     // One point per stored element, so that points pair by position with other copies of the meeting;
     // an element that is not a text reads as an empty point.
-    if (const auto stored = read("talkingPoints").toList()) {
+    if (const auto stored = read(QStringLiteral("talkingPoints")).toList()) {
         for (const backend::Value& element : *stored)
             meeting->talkingPoints().append(TalkingPoint::decode(element.toText().value_or(QString())));
     }

@@ -73,7 +73,13 @@ QString DebugForm::optionalDate(const std::optional<QDateTime>& value)
 
 QString DebugForm::textList(const QStringList& values)
 {
-    QString result = QStringLiteral("[");
+    // Room for the quotes and separators of plain texts, so that the line grows once at most.
+    qsizetype size = 2;
+    for (const QString& value : values)
+        size += value.size() + 4;
+    QString result;
+    result.reserve(size);
+    result += u'[';
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             result += u", ";

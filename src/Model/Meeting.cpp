@@ -5,6 +5,8 @@
 #include "Model/DebugForm.h"
 #include "Platform/Console.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 // Code points of the canonically composed form: comparing these in order makes canonically
@@ -79,12 +81,13 @@ QString Meeting::description() const
     QStringList talkingPointForms;
     for (const auto& talkingPoint : m_talkingPoints)
         talkingPointForms.append(talkingPoint->description());
-    return "{(" + DebugForm::optionalText(m_id) + ") title: " + DebugForm::optionalText(m_title)
-        + "; date: " + DebugForm::optionalDate(m_startDate) + "; host: " + m_host
-        + "; attendees: " + DebugForm::textList(m_attendees)
-        + "; respondedYes: " + DebugForm::textList(m_respondedYes)
-        + "; respondedNo: " + DebugForm::textList(m_respondedNo)
-        + "; talking points: " + DebugForm::list(talkingPointForms) + "}";
+    // Joined in one allocation: a log-in writes this line for every attending meeting.
+    return u"{(" % DebugForm::optionalText(m_id) % u") title: " % DebugForm::optionalText(m_title)
+        % u"; date: " % DebugForm::optionalDate(m_startDate) % u"; host: " % m_host
+        % u"; attendees: " % DebugForm::textList(m_attendees)
+        % u"; respondedYes: " % DebugForm::textList(m_respondedYes)
+        % u"; respondedNo: " % DebugForm::textList(m_respondedNo)
+        % u"; talking points: " % DebugForm::list(talkingPointForms) % u'}';
 }
 
 bool Meeting::isBlank() const

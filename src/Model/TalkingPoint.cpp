@@ -4,6 +4,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 // Only the separator and the escape character itself are escaped.
@@ -38,6 +40,10 @@ int hexValue(char c)
 // order mark is part of the text, not a marker to drop.
 QString unescaped(const QString& part)
 {
+    // Without an escape or a surrogate the round trip through UTF-8 gives the part back.
+    const bool plain = std::none_of(part.cbegin(), part.cend(), [](QChar c) { return c == u'%' || c.isSurrogate(); });
+    if (plain)
+        return part;
     const QByteArray bytes = part.toUtf8();
     QByteArray decoded;
     decoded.reserve(bytes.size());

@@ -96,6 +96,22 @@ std::optional<qsizetype> readLength(const char*& cursor, const char* end)
     return qsizetype(*length);
 }
 
+// How many sized values follow, each after a key number when keyed; as far as they can be read.
+qsizetype countSized(const char* cursor, const char* end, bool keyed)
+{
+    qsizetype count = 0;
+    while (cursor < end) {
+        if (keyed && !readNumber(cursor, end))
+            break;
+        const auto length = readLength(cursor, end);
+        if (!length)
+            break;
+        cursor += *length;
+        ++count;
+    }
+    return count;
+}
+
 std::optional<quint64> readFixed(const char* bytes, qsizetype size)
 {
     if (size != 8)
@@ -142,6 +158,7 @@ std::optional<Value> Document::decodeValue(const char* bytes, qsizetype size)
         QList<Value> list;
         const char* cursor = payload;
         const char* end = payload + payloadSize;
+        list.reserve(countSized(cursor, end, false));
         while (cursor < end) {
             const auto length = readLength(cursor, end);
             if (!length)
@@ -177,6 +194,7 @@ Document::Entries Document::decode(const QByteArray& document)
         return entries;
     const char* cursor = document.constData() + 1;
     const char* end = document.constData() + document.size();
+    entries.reserve(countSized(cursor, end, true));
     while (cursor < end) {
         const auto key = readNumber(cursor, end);
         if (!key)

@@ -36,6 +36,8 @@ public:
 
     QString text(int column) const;
     QByteArray blob(int column) const;
+    // The same bytes without a copy, valid until the statement steps again or is reset.
+    QByteArray blobInPlace(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
     Type type(int column) const;

@@ -690,7 +690,7 @@ std::optional<Error> Store::saveObject(const StoredObject& object, bool existing
             // an object of another class under the id is not this one.
             if (select.text(1) == object.className) {
                 seq = select.integer(0);
-                before = valuesOf(*db, select.blob(2));
+                before = valuesOf(*db, select.blobInPlace(2));
             }
         } else if (select.failed()) {
             failure = storeError(what, *db);
@@ -746,7 +746,7 @@ std::optional<Error> Store::deleteObject(const QString& className, const QString
         if (select.next()) {
             // The element rows go by the stored lists; the scalar rows follow the object's row.
             const qint64 seq = select.integer(0);
-            const QMap<QString, Value> values = valuesOf(*db, select.blob(1));
+            const QMap<QString, Value> values = valuesOf(*db, select.blobInPlace(1));
             for (auto it = values.cbegin(); ok && it != values.cend(); ++it) {
                 if (it->kind() != Value::Kind::List)
                     continue;
@@ -777,7 +777,7 @@ std::optional<StoredObject> Store::fetchObject(const QString& className, const Q
     SqliteStatement select = db->statement("SELECT document FROM objects WHERE id = ? AND class_name = ?");
     select.bind(objectId).bind(className);
     if (select.next())
-        return StoredObject{className, objectId, valuesOf(*db, select.blob(0))};
+        return StoredObject{className, objectId, valuesOf(*db, select.blobInPlace(0))};
     if (select.failed())
         error = storeError(QStringLiteral("Unable to read an object"), *db);
     else
@@ -856,7 +856,7 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
     for (const Bound& bound : std::as_const(bindings))
         bind(select, bound);
     while (select.next()) {
-        StoredObject object{className, select.text(0), valuesOf(*db, select.blob(1))};
+        StoredObject object{className, select.text(0), valuesOf(*db, select.blobInPlace(1))};
         bool matches = true;
         for (const Query::Constraint* constraint : std::as_const(checkedAfter))
             matches = matches && holdsAfterTheRead(*constraint, object.values);

@@ -111,8 +111,10 @@ std::optional<double> Value::toDouble() const
 
 std::optional<QDateTime> Value::toDate() const
 {
+    // In UTC, as the remote engine gives dates: a local-time date checks the time-zone file on every
+    // conversion, and every reader shows the instant in local time anyway.
     if (const auto* date = std::get_if<Date>(&m_data))
-        return QDateTime::fromMSecsSinceEpoch(date->msecsSinceEpoch);
+        return QDateTime::fromMSecsSinceEpoch(date->msecsSinceEpoch, Qt::UTC);
     return std::nullopt;
 }
 
