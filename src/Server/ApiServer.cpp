@@ -102,6 +102,15 @@ quint16 ApiServer::listen(const QHostAddress& address, quint16 port)
         return 0;
     // Room for the request line and headers beside the largest body.
     new RequestSizeGuard(tcp.get(), RequestChecks::maximumBodySize + 64 * 1024);
+    // The HTTP side writes an answer's headers and body apart; with Nagle the body would wait for the peer's
+    // delayed acknowledgement of the headers, some 40 ms on every answer.
+    QTcpServer* accepting = tcp.get();
+    const auto sendAtOnce = [accepting] {
+        for (QTcpSocket* socket : accepting->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    };
+    connect(accepting, &QTcpServer::newConnection, this, sendAtOnce);
+    connect(accepting, &QTcpServer::pendingConnectionAvailable, this, sendAtOnce);
     const quint16 listening = tcp->serverPort();
     m_http.bind(tcp.release());
     return listening;
