@@ -99,16 +99,18 @@ TEST_F(DateHelperTest, AnInvalidDateReadsAsAnAbsentOne)
 TEST_F(DateHelperTest, TimeUntilTheEndsOfTimeDoesNotWrap)
 {
     const QDateTime now(QDate(2027, 1, 12), QTime(10, 30));
-    for (const qint64 milliseconds : {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min() / 2}) {
+    // A day inside the ends, so that the local time of the date exists in every time zone.
+    constexpr qint64 day = 24 * 3600 * 1000;
+    for (const qint64 milliseconds : {std::numeric_limits<qint64>::min() + day, std::numeric_limits<qint64>::min() / 2}) {
         Meeting meeting;
         meeting.setStartDate(QDateTime::fromMSecsSinceEpoch(milliseconds));
         EXPECT_EQ(DateHelper::timeUntil(meeting, now), "happening now") << milliseconds;
     }
-    for (const qint64 milliseconds : {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() / 2}) {
+    for (const qint64 milliseconds : {std::numeric_limits<qint64>::max() - day, std::numeric_limits<qint64>::max() / 2}) {
         Meeting meeting;
         meeting.setStartDate(QDateTime::fromMSecsSinceEpoch(milliseconds));
         const QString text = DateHelper::timeUntil(meeting, now);
-        const qint64 expectedDays = (milliseconds - now.toMSecsSinceEpoch()) / (24 * 3600 * 1000);
+        const qint64 expectedDays = (milliseconds - now.toMSecsSinceEpoch()) / day;
         ASSERT_TRUE(text.startsWith("in ") && text.endsWith(" days")) << text.toStdString();
         EXPECT_NEAR(text.mid(3, text.size() - 8).toDouble(), double(expectedDays), 2.0) << text.toStdString();
     }
