@@ -15,14 +15,18 @@ int statusFor(Error::Code code)
     case Error::Code::InvalidCredentials:
     case Error::Code::InvalidSessionToken:
         return 401;
+    case Error::Code::Forbidden:
+        return 403;
     case Error::Code::ObjectNotFound:
         return 404;
     case Error::Code::UsernameTaken:
+    case Error::Code::RevisionConflict:
         return 409;
     case Error::Code::RequestTooLarge:
         return 413;
     case Error::Code::StoreUnavailable:
     case Error::Code::NotConfigured:
+    case Error::Code::ServerBusy:
         return 503;
     case Error::Code::InvalidQuery:
     case Error::Code::InvalidClassName:

@@ -46,7 +46,8 @@ std::optional<Error::Code> knownCode(int number)
           Error::Code::ObjectNotFound, Error::Code::InvalidQuery, Error::Code::InvalidClassName,
           Error::Code::InvalidKeyName, Error::Code::InvalidJson, Error::Code::InvalidValue,
           Error::Code::RequestTooLarge, Error::Code::UsernameMissing, Error::Code::PasswordMissing,
-          Error::Code::UsernameTaken, Error::Code::InvalidCredentials, Error::Code::InvalidSessionToken}) {
+          Error::Code::UsernameTaken, Error::Code::InvalidCredentials, Error::Code::InvalidSessionToken,
+          Error::Code::Forbidden, Error::Code::RevisionConflict, Error::Code::ServerBusy}) {
         if (int(code) == number)
             return code;
     }

@@ -12,6 +12,9 @@ struct StoredObject {
     QString className;
     QString objectId;
     QMap<QString, Value> values;
+    // The stored revision this copy was read or written at; 0 when unknown. A save of a copy that names its
+    // revision succeeds only while the stored object is still at it.
+    qint64 revision = 0;
 };
 
 }  // namespace backend
