@@ -104,8 +104,9 @@ RemoteEngine::Answer RemoteEngine::call(const QByteArray& method, const QString&
         base.chop(1);
     request.url.setPath(base + path);
     request.headers = {{"X-Tovra-Application-Id", m_applicationId}, {"X-Tovra-Client-Key", m_clientKey}};
-    if (session == Session::With)
-        request.headers.append({QByteArray("Authorization"), "Bearer " + sessionToken()});
+    // Objects are the signed-in user's to reach, so their requests carry the session when there is one.
+    if (const QByteArray token = sessionToken(); session == Session::With && !token.isEmpty())
+        request.headers.append({QByteArray("Authorization"), "Bearer " + token});
     if (body) {
         request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
         request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
@@ -129,7 +130,8 @@ std::optional<Error> RemoteEngine::saveObject(StoredObject& object)
         return invalid;
     if (object.objectId.isEmpty()) {
         const Answer created = call("POST", objectPath(object.className),
-                                    QJsonObject{{QStringLiteral("values"), WireFormat::encode(object.values)}});
+                                    QJsonObject{{QStringLiteral("values"), WireFormat::encode(object.values)}},
+                                    Session::With);
         if (created.error)
             return created.error;
         const QString id = created.body.value(QStringLiteral("objectId")).toString();
@@ -146,7 +148,7 @@ std::optional<Error> RemoteEngine::saveObject(StoredObject& object)
     QMap<QString, Value> values = stored->values;
     values.insert(object.values);
     return call("PUT", objectPath(object.className, object.objectId),
-                QJsonObject{{QStringLiteral("values"), WireFormat::encode(values)}})
+                QJsonObject{{QStringLiteral("values"), WireFormat::encode(values)}}, Session::With)
         .error;
 }
 
@@ -156,7 +158,7 @@ std::optional<Error> RemoteEngine::deleteObject(const QString& className, const 
         return invalid;
     if (!isObjectId(objectId))
         return noSuchObject();
-    return call("DELETE", objectPath(className, objectId), std::nullopt).error;
+    return call("DELETE", objectPath(className, objectId), std::nullopt, Session::With).error;
 }
 
 std::optional<StoredObject> RemoteEngine::fetchObject(const QString& className, const QString& objectId,
@@ -168,7 +170,7 @@ std::optional<StoredObject> RemoteEngine::fetchObject(const QString& className, 
         error = noSuchObject();
         return std::nullopt;
     }
-    const Answer answer = call("GET", objectPath(className, objectId), std::nullopt);
+    const Answer answer = call("GET", objectPath(className, objectId), std::nullopt, Session::With);
     if ((error = answer.error))
         return std::nullopt;
     auto object = WireFormat::decodeObject(className, answer.body);
@@ -186,7 +188,7 @@ QList<StoredObject> RemoteEngine::findObjects(const QString& className, const QL
         return {};
     const QJsonObject find{{QStringLiteral("where"), WireFormat::encode(constraints)},
                            {QStringLiteral("order"), orderKey ? QJsonValue(*orderKey) : QJsonValue(QJsonValue::Null)}};
-    const Answer answer = call("POST", objectPath(className) + QStringLiteral("/find"), find);
+    const Answer answer = call("POST", objectPath(className) + QStringLiteral("/find"), find, Session::With);
     if ((error = answer.error))
         return {};
     const QJsonValue results = answer.body.value(QStringLiteral("results"));
