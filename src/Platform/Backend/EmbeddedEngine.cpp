@@ -14,6 +14,7 @@ std::optional<Error> EmbeddedEngine::saveObject(StoredObject& object)
     if (auto error = Store::saveObject(written, existing))
         return error;
     object.objectId = written.objectId;
+    object.revision = written.revision;
     return std::nullopt;
 }
 

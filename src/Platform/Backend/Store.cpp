@@ -22,8 +22,9 @@
 #include <variant>
 
 // Layout of the store, one SQLite file in WAL mode:
-//   objects    one row per object: seq (the creation order), id, class_name, created_at, updated_at and
-//              document, every value of the object in the binary form of Document, under its key's number.
+//   objects    one row per object: seq (the creation order), id, class_name, created_at, updated_at, revision
+//              (1 when made, one more at every save) and document, every value of the object in the binary form
+//              of Document, under its key's number.
 //   key_names  (id, class_name, name): a number per key of a class, so that documents and index rows stay small.
 //   scalars    (seq, key_id, kind, value): each top-level text, number and date; texts as exact UTF-8, dates as
 //              milliseconds since the epoch. Keyed by (seq, key_id), indexed by (key_id, kind, value): equal-to,
@@ -44,7 +45,9 @@ namespace {
 
 enum StoredKind { NullKind = 0, TextKind = 1, IntegerKind = 2, DoubleKind = 3, DateKind = 4, ListKind = 5 };
 
-const char* const layoutVersion = "2";
+const char* const layoutVersion = "3";
+// The layout before the revision column: the same tables otherwise.
+const char* const layoutWithoutRevisions = "2";
 
 struct Configuration {
     QMutex mutex;
@@ -86,7 +89,8 @@ void rollback(SqliteConnection& connection)
 const char* const currentSchema[] = {
     "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE objects (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
-    "class_name TEXT NOT NULL, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL, document BLOB NOT NULL)",
+    "class_name TEXT NOT NULL, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL, "
+    "revision INTEGER NOT NULL DEFAULT 1, document BLOB NOT NULL)",
     "CREATE INDEX objects_by_class ON objects (class_name, seq)",
     "CREATE TABLE key_names (id INTEGER PRIMARY KEY, class_name TEXT NOT NULL, name TEXT NOT NULL, "
     "UNIQUE (class_name, name))",
@@ -111,6 +115,11 @@ const char* const legacySetAside[] = {
 const char* const legacyRemoval[] = {
     "DROP TABLE legacy_fields",
     "DROP TABLE legacy_objects",
+};
+// Every object of layout 2 is at its first revision.
+const char* const revisionsAdded[] = {
+    "ALTER TABLE objects ADD COLUMN revision INTEGER NOT NULL DEFAULT 1",
+    "UPDATE meta SET value = '3' WHERE name = 'layout'",
 };
 
 struct Blob {
@@ -338,7 +347,7 @@ bool copyLegacyObjects(SqliteConnection& connection)
     return !pending || flush(*pending);
 }
 
-enum class Layout { Empty, Legacy, Current, Unknown };
+enum class Layout { Empty, Legacy, WithoutRevisions, Current, Unknown };
 
 std::optional<Layout> layoutOf(SqliteConnection& connection)
 {
@@ -358,8 +367,12 @@ std::optional<Layout> layoutOf(SqliteConnection& connection)
         if (select.failed())
             return std::nullopt;
     }
+    if (version == QLatin1String(layoutVersion))
+        return Layout::Current;
+    if (version == QLatin1String(layoutWithoutRevisions))
+        return Layout::WithoutRevisions;
     if (version)
-        return *version == QLatin1String(layoutVersion) ? Layout::Current : Layout::Unknown;
+        return Layout::Unknown;
     if (tables.contains("objects"))
         return tables.contains("fields") ? Layout::Legacy : Layout::Unknown;
     return Layout::Empty;
@@ -387,6 +400,8 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
         failure = storeError(what, connection);
     } else if (*layout == Layout::Unknown) {
         failure = Error(Error::Code::StoreUnavailable, what + ": the file holds tables of another kind");
+    } else if (*layout == Layout::WithoutRevisions) {
+        failure = runAll(connection, revisionsAdded, std::size(revisionsAdded), what);
     } else if (*layout != Layout::Current) {
         const bool legacy = *layout == Layout::Legacy;
         if (legacy)
@@ -662,7 +677,7 @@ QString Store::newObjectId()
     return id;
 }
 
-std::optional<Error> Store::saveObject(const StoredObject& object, bool existing)
+std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
 {
     if (auto invalid = Names::check(object.className, Error::Code::InvalidClassName))
         return invalid;
@@ -680,10 +695,12 @@ std::optional<Error> Store::saveObject(const StoredObject& object, bool existing
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     std::optional<Error> failure;
     std::optional<qint64> seq;
+    qint64 storedRevision = 0;
     QMap<QString, Value> before;
     bool isNew = false;
     {
-        SqliteStatement select = db->statement("SELECT seq, class_name, document FROM objects WHERE id = ?");
+        SqliteStatement select =
+            db->statement("SELECT seq, class_name, document, revision FROM objects WHERE id = ?");
         select.bind(object.objectId);
         if (select.next()) {
             // A first save may be repeated (it failed, or a second save started before the first completed);
@@ -691,13 +708,21 @@ std::optional<Error> Store::saveObject(const StoredObject& object, bool existing
             if (select.text(1) == object.className) {
                 seq = select.integer(0);
                 before = valuesOf(*db, select.blobInPlace(2));
+                storedRevision = select.integer(3);
             }
         } else if (select.failed()) {
             failure = storeError(what, *db);
-        } else if (!existing) {
+        } else if (!existing && object.revision == 0) {
             isNew = true;
         }
     }
+    // A copy read at another revision than the stored one would undo what was saved since; the check and the
+    // write share the write transaction, so other connections and processes cannot come between them.
+    if (!failure && seq && object.revision > 0 && object.revision != storedRevision)
+        failure = Error(Error::Code::RevisionConflict,
+                        QStringLiteral("The object was changed since revision %1; it is at revision %2.")
+                            .arg(object.revision)
+                            .arg(storedRevision));
     // Keys stored by others and not held here stay as they are.
     QMap<QString, Value> values = before;
     for (auto it = object.values.cbegin(); it != object.values.cend(); ++it)
@@ -705,17 +730,24 @@ std::optional<Error> Store::saveObject(const StoredObject& object, bool existing
     const auto document = failure ? std::nullopt : documentOf(*db, object.className, values);
     if (!failure && !document)
         failure = storeError(what, *db);
+    qint64 revision = 0;
     if (!failure && isNew) {
         SqliteStatement insert = db->statement("INSERT INTO objects (id, class_name, created_at, updated_at, document) "
-                                               "VALUES (?, ?, ?, ?, ?) RETURNING seq");
+                                               "VALUES (?, ?, ?, ?, ?) RETURNING seq, revision");
         insert.bind(object.objectId).bind(object.className).bind(now).bind(now).bindBlob(*document);
-        if (insert.next())
+        if (insert.next()) {
             seq = insert.integer(0);
+            revision = insert.integer(1);
+        }
         if (!insert.run())
             failure = storeError(what, *db);
     } else if (!failure && seq) {
-        SqliteStatement update = db->statement("UPDATE objects SET updated_at = ?, document = ? WHERE seq = ?");
-        if (!update.bind(now).bindBlob(*document).bind(*seq).run())
+        SqliteStatement update = db->statement(
+            "UPDATE objects SET updated_at = ?, document = ?, revision = revision + 1 WHERE seq = ? RETURNING revision");
+        update.bind(now).bindBlob(*document).bind(*seq);
+        if (update.next())
+            revision = update.integer(0);
+        if (!update.run())
             failure = storeError(what, *db);
     } else if (!failure) {
         // An object deleted meanwhile is not brought back by a save of an old copy.
@@ -725,9 +757,12 @@ std::optional<Error> Store::saveObject(const StoredObject& object, bool existing
         failure = storeError(what, *db);
     if (!failure && !db->execute("COMMIT"))
         failure = storeError(what, *db);
-    if (failure)
+    if (failure) {
         rollback(*db);
-    return failure;
+        return failure;
+    }
+    object.revision = revision;
+    return std::nullopt;
 }
 
 std::optional<Error> Store::deleteObject(const QString& className, const QString& objectId)
@@ -774,10 +809,10 @@ std::optional<StoredObject> Store::fetchObject(const QString& className, const Q
     SqliteConnection* db = connection(error);
     if (!db)
         return std::nullopt;
-    SqliteStatement select = db->statement("SELECT document FROM objects WHERE id = ? AND class_name = ?");
+    SqliteStatement select = db->statement("SELECT document, revision FROM objects WHERE id = ? AND class_name = ?");
     select.bind(objectId).bind(className);
     if (select.next())
-        return StoredObject{className, objectId, valuesOf(*db, select.blobInPlace(0))};
+        return StoredObject{className, objectId, valuesOf(*db, select.blobInPlace(0)), select.integer(1)};
     if (select.failed())
         error = storeError(QStringLiteral("Unable to read an object"), *db);
     else
@@ -822,7 +857,7 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
             driver = i;
     }
 
-    QByteArray sql = "SELECT o.id, o.document FROM ";
+    QByteArray sql = "SELECT o.id, o.document, o.revision FROM ";
     QList<Bound> bindings;
     if (driver >= 0) {
         QByteArray on = all[driver].sql;
@@ -856,7 +891,7 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
     for (const Bound& bound : std::as_const(bindings))
         bind(select, bound);
     while (select.next()) {
-        StoredObject object{className, select.text(0), valuesOf(*db, select.blobInPlace(1))};
+        StoredObject object{className, select.text(0), valuesOf(*db, select.blobInPlace(1)), select.integer(2)};
         bool matches = true;
         for (const Query::Constraint* constraint : std::as_const(checkedAfter))
             matches = matches && holdsAfterTheRead(*constraint, object.values);

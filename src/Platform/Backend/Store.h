@@ -32,8 +32,10 @@ public:
 
     static QString newObjectId();
 
-    // existing: the object was saved or fetched before, so it must still be there.
-    static std::optional<Error> saveObject(const StoredObject& object, bool existing);
+    // existing: the object was saved or fetched before, so it must still be there. With a revision the save
+    // happens only while the stored object is at it (else RevisionConflict, and nothing is written); without one
+    // it happens whatever was saved since. On success the object holds its new revision.
+    static std::optional<Error> saveObject(StoredObject& object, bool existing);
     static std::optional<Error> deleteObject(const QString& className, const QString& objectId);
     static std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
                                                    std::optional<Error>& error);

@@ -2,6 +2,7 @@
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
+#include "Platform/Backend/Store.h"
 #include "Platform/Backend/User.h"
 
 #include "Support/TemporaryBackend.h"
@@ -55,16 +56,18 @@ QStringList tables(const QString& path)
     return names;
 }
 
-// A store file written by the earlier layout: the meetings "Planning" (sent, hosted by 5551234, attended by
+// Store files of the earlier layouts, each holding the meetings "Planning" (sent, hosted by 5551234, attended by
 // 5550001 and 5550002), "Draft" and an untitled one hosted by 5550001; a "Thing" of every kind; the
 // InternalUser 5550001; the accounts 5550001 and 5551234 (password "vkqmzrtw"), 5551234 signed in.
-class StoreMigrationTest : public ::testing::Test {
+// earlier-layout.sqlite keeps a row per field; layout-2.sqlite is the same store moved to documents, before
+// objects had revisions.
+class StoreMigrationTest : public ::testing::TestWithParam<const char*> {
 protected:
     StoreMigrationTest()
     {
         path = Client::databasePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
-        EXPECT_TRUE(QFile::copy(TOVRA_BACKEND_FIXTURES "/earlier-layout.sqlite", path));
+        EXPECT_TRUE(QFile::copy(QString(TOVRA_BACKEND_FIXTURES "/") + GetParam(), path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
 
@@ -72,9 +75,12 @@ protected:
     QString path;
 };
 
+// The move from the layout with a row per field.
+class StoreFieldRowsMigrationTest : public StoreMigrationTest {};
+
 }  // namespace
 
-TEST_F(StoreMigrationTest, AStoreOfTheEarlierLayoutReadsTheSameAfterTheMove)
+TEST_P(StoreMigrationTest, AStoreOfTheEarlierLayoutReadsTheSameAfterTheMove)
 {
     for (int open = 0; open < 2; ++open) {
         SCOPED_TRACE(open == 0 ? "first open" : "after a restart");
@@ -149,7 +155,7 @@ TEST_F(StoreMigrationTest, AStoreOfTheEarlierLayoutReadsTheSameAfterTheMove)
     EXPECT_EQ(all[3].value("host"), Value("5559999"));
 }
 
-TEST_F(StoreMigrationTest, AMoveThatFailsLeavesTheFileAsItWasAndReportsAnError)
+TEST_P(StoreFieldRowsMigrationTest, AMoveThatFailsLeavesTheFileAsItWasAndReportsAnError)
 {
     {
         // A table in the way of the new layout.
@@ -176,3 +182,27 @@ TEST_F(StoreMigrationTest, AMoveThatFailsLeavesTheFileAsItWasAndReportsAnError)
     EXPECT_TRUE(tables(path).contains("fields"));
     backend.restart();
 }
+
+TEST_P(StoreMigrationTest, TheMovedObjectsAreAtTheirFirstRevision)
+{
+    std::optional<Error> error;
+    QList<backend::StoredObject> meetings = backend::Store::findObjects("Meeting", {}, std::nullopt, error);
+    ASSERT_FALSE(error.has_value()) << error->debugText().toStdString();
+    ASSERT_EQ(meetings.size(), 3);
+    for (const backend::StoredObject& meeting : meetings)
+        EXPECT_EQ(meeting.revision, 1);
+
+    backend::StoredObject& first = meetings[0];
+    first.values["title"] = Value("Moved");
+    ASSERT_FALSE(backend::Store::saveObject(first, true).has_value());
+    EXPECT_EQ(first.revision, 2);
+    backend.restart();
+    const auto stored = backend::Store::fetchObject("Meeting", first.objectId, error);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->revision, 2);
+    EXPECT_EQ(stored->values.value("title"), Value("Moved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlierLayouts, StoreMigrationTest,
+                         ::testing::Values("earlier-layout.sqlite", "layout-2.sqlite"));
+INSTANTIATE_TEST_SUITE_P(FieldRows, StoreFieldRowsMigrationTest, ::testing::Values("earlier-layout.sqlite"));
