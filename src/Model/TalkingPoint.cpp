@@ -57,7 +57,9 @@ QString unescaped(const QString& part)
             decoded += bytes[i];
         }
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut short at the end reads as replacement characters instead of waiting for more.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return decoder.decode(decoded);
 }
 

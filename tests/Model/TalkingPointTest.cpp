@@ -50,6 +50,11 @@ TEST(TalkingPoint, ForeignStoredTextsGiveOnePointWithoutLosingParts)
         {"bad %FF byte", QString::fromUtf8("bad \xef\xbf\xbd byte"), {}},
         {"%00", QString(QChar(0)), {}},
         {"%EF%BB%BFhello,%ef%bb%bf", QChar(0xfeff) + QString("hello"), {QString(QChar(0xfeff))}},
+        // A sequence cut short at the end of a part is not dropped, so no name turns into another.
+        {"ab%E2%82", QString::fromUtf8("ab\xef\xbf\xbd\xef\xbf\xbd"), {}},
+        {"Point,1555%E2", "Point", {QString::fromUtf8("1555\xef\xbf\xbd")}},
+        {"%E2%82,%F0%9F%8E", QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd"),
+         {QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd")}},
     };
     for (const Case& c : cases) {
         const auto decoded = TalkingPoint::decode(c.stored);
