@@ -30,8 +30,8 @@
 //              milliseconds since the epoch. Keyed by (seq, key_id), indexed by (key_id, kind, value): equal-to,
 //              greater-or-equal and the order.
 //   members    (key_id, kind, value, seq): each distinct element of a top-level list (a null element as an empty
-//              blob, a list element as its Document form), keyed in that order: contains-all. Its rows go by
-//              the elements of the stored list, so the table needs no second index.
+//              blob, a list element as its Document form), keyed in that order: contains-all. Indexed by
+//              (seq, key_id) too, so that a save or a delete finds an object's rows whatever its document shows.
 //   accounts, session, and meta (the client key's hash and the layout's version).
 // scalars and members change in the transaction that writes the object's row. A find is one statement: its
 // first contains-all element, else its first equal-to, else its first greater-or-equal walks its index; every
@@ -45,9 +45,9 @@ namespace {
 
 enum StoredKind { NullKind = 0, TextKind = 1, IntegerKind = 2, DoubleKind = 3, DateKind = 4, ListKind = 5 };
 
-const char* const layoutVersion = "3";
-// The layout before the revision column: the same tables otherwise.
-const char* const layoutWithoutRevisions = "2";
+// The layouts by number: 1 kept a row per field (tables objects and fields, no layout in meta); from 2 on the
+// number is in meta. 2 had no revision column, 3 no index of members by object.
+enum : int { UnknownLayout = -1, EmptyStore = 0, FieldRowsLayout = 1, CurrentLayout = 4 };
 
 struct Configuration {
     QMutex mutex;
@@ -99,6 +99,7 @@ const char* const currentSchema[] = {
     "CREATE INDEX scalars_by_value ON scalars (key_id, kind, value)",
     "CREATE TABLE members (key_id INTEGER NOT NULL, kind INTEGER NOT NULL, value NOT NULL, seq INTEGER NOT NULL, "
     "PRIMARY KEY (key_id, kind, value, seq)) WITHOUT ROWID",
+    "CREATE INDEX members_by_object ON members (seq, key_id)",
     "CREATE TABLE IF NOT EXISTS accounts (id TEXT PRIMARY KEY, username TEXT NOT NULL UNIQUE, "
     "password_hash TEXT NOT NULL, created_at INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS session (slot INTEGER PRIMARY KEY CHECK (slot = 0), "
@@ -116,10 +117,12 @@ const char* const legacyRemoval[] = {
     "DROP TABLE legacy_fields",
     "DROP TABLE legacy_objects",
 };
-// Every object of layout 2 is at its first revision.
+// The steps from each numbered layout to the next. Every object of layout 2 is at its first revision.
 const char* const revisionsAdded[] = {
     "ALTER TABLE objects ADD COLUMN revision INTEGER NOT NULL DEFAULT 1",
-    "UPDATE meta SET value = '3' WHERE name = 'layout'",
+};
+const char* const membersByObjectAdded[] = {
+    "CREATE INDEX members_by_object ON members (seq, key_id)",
 };
 
 struct Blob {
@@ -249,28 +252,16 @@ std::optional<QByteArray> documentOf(SqliteConnection& connection, const QString
     return Document::encode(entries);
 }
 
-bool deleteMembers(SqliteConnection& connection, qint64 seq, qint64 key, const Value& list)
+// The index rows of one key of the object, in place of any it had: by object and key, not by the value read
+// before, which an entry that reads as missing would not show.
+bool writeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& value)
 {
-    for (const Value& element : list.toList().value_or(QList<Value>())) {
-        const Stored member = stored(element, true);
-        SqliteStatement remove =
-            connection.statement("DELETE FROM members WHERE key_id = ? AND kind = ? AND value = ? AND seq = ?");
-        remove.bind(key).bind(qint64(member.kind));
-        bind(remove, member.value);
-        if (!remove.bind(seq).run())
-            return false;
-    }
-    return true;
-}
-
-// The index rows of one key of the object, in place of those of the value it held before (if any).
-bool writeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value* before, const Value& value)
-{
-    if (before) {
-        SqliteStatement scalars = connection.statement("DELETE FROM scalars WHERE seq = ? AND key_id = ?");
-        if (!scalars.bind(seq).bind(key).run() || !deleteMembers(connection, seq, key, *before))
-            return false;
-    }
+    SqliteStatement scalars = connection.statement("DELETE FROM scalars WHERE seq = ? AND key_id = ?");
+    if (!scalars.bind(seq).bind(key).run())
+        return false;
+    SqliteStatement members = connection.statement("DELETE FROM members WHERE seq = ? AND key_id = ?");
+    if (!members.bind(seq).bind(key).run())
+        return false;
     if (value.isNull())
         return true;
     if (value.kind() != Value::Kind::List) {
@@ -294,14 +285,13 @@ bool writeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const 
     return true;
 }
 
-// The index rows of the values written; before holds what the object held until now.
+// The index rows of the values written.
 bool writeAllIndexRows(SqliteConnection& connection, qint64 seq, const QString& className,
-                       const QMap<QString, Value>& written, const QMap<QString, Value>& before)
+                       const QMap<QString, Value>& written)
 {
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
         const auto key = keyId(connection, className, it.key());
-        const auto old = before.constFind(it.key());
-        if (!key || !writeIndexRows(connection, seq, *key, old == before.cend() ? nullptr : &*old, it.value()))
+        if (!key || !writeIndexRows(connection, seq, *key, it.value()))
             return false;
     }
     return true;
@@ -328,7 +318,7 @@ bool copyLegacyObjects(SqliteConnection& connection)
             "INSERT INTO objects (seq, id, class_name, created_at, updated_at, document) VALUES (?, ?, ?, ?, ?, ?)");
         insert.bind(object.seq).bind(object.id).bind(object.className).bind(object.createdAt).bind(object.updatedAt);
         return insert.bindBlob(*document).run()
-            && writeAllIndexRows(connection, object.seq, object.className, object.values, {});
+            && writeAllIndexRows(connection, object.seq, object.className, object.values);
     };
     while (rows.next()) {
         const qint64 seq = rows.integer(0);
@@ -347,9 +337,8 @@ bool copyLegacyObjects(SqliteConnection& connection)
     return !pending || flush(*pending);
 }
 
-enum class Layout { Empty, Legacy, WithoutRevisions, Current, Unknown };
-
-std::optional<Layout> layoutOf(SqliteConnection& connection)
+// The layout's number, or nothing when it cannot be read.
+std::optional<int> layoutOf(SqliteConnection& connection)
 {
     QSet<QString> tables;
     {
@@ -367,15 +356,14 @@ std::optional<Layout> layoutOf(SqliteConnection& connection)
         if (select.failed())
             return std::nullopt;
     }
-    if (version == QLatin1String(layoutVersion))
-        return Layout::Current;
-    if (version == QLatin1String(layoutWithoutRevisions))
-        return Layout::WithoutRevisions;
-    if (version)
-        return Layout::Unknown;
+    if (version) {
+        bool isNumber = false;
+        const int number = version->toInt(&isNumber);
+        return isNumber && number > FieldRowsLayout && number <= CurrentLayout ? number : UnknownLayout;
+    }
     if (tables.contains("objects"))
-        return tables.contains("fields") ? Layout::Legacy : Layout::Unknown;
-    return Layout::Empty;
+        return tables.contains("fields") ? FieldRowsLayout : UnknownLayout;
+    return EmptyStore;
 }
 
 std::optional<QString> storedKeyHash(SqliteConnection& connection, std::optional<Error>& error)
@@ -398,12 +386,18 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
     const auto layout = layoutOf(connection);
     if (!layout) {
         failure = storeError(what, connection);
-    } else if (*layout == Layout::Unknown) {
+    } else if (*layout == UnknownLayout) {
         failure = Error(Error::Code::StoreUnavailable, what + ": the file holds tables of another kind");
-    } else if (*layout == Layout::WithoutRevisions) {
-        failure = runAll(connection, revisionsAdded, std::size(revisionsAdded), what);
-    } else if (*layout != Layout::Current) {
-        const bool legacy = *layout == Layout::Legacy;
+    } else if (*layout > FieldRowsLayout && *layout < CurrentLayout) {
+        if (*layout < 3)
+            failure = runAll(connection, revisionsAdded, std::size(revisionsAdded), what);
+        if (!failure && *layout < 4)
+            failure = runAll(connection, membersByObjectAdded, std::size(membersByObjectAdded), what);
+        SqliteStatement update = connection.statement("UPDATE meta SET value = ? WHERE name = 'layout'");
+        if (!failure && !update.bind(qint64(CurrentLayout)).run())
+            failure = storeError(what, connection);
+    } else if (*layout != CurrentLayout) {
+        const bool legacy = *layout == FieldRowsLayout;
         if (legacy)
             failure = runAll(connection, legacySetAside, std::size(legacySetAside), what);
         if (!failure)
@@ -415,7 +409,7 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
         if (!failure) {
             SqliteStatement insert = connection.statement(
                 "INSERT OR IGNORE INTO meta (name, value) VALUES ('layout', ?), ('client_key_hash', ?)");
-            if (!insert.bindText(layoutVersion).bind(keyHash).run())
+            if (!insert.bind(qint64(CurrentLayout)).bind(keyHash).run())
                 failure = storeError(what, connection);
         }
     }
@@ -439,7 +433,7 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
     if (!layout)
         return storeError(what, connection);
     const QString expected = QString::fromLatin1(clientKeyHash.toHex());
-    if (*layout != Layout::Empty) {
+    if (*layout != EmptyStore) {
         std::optional<Error> error;
         const auto stored = storedKeyHash(connection, error);
         if (error)
@@ -448,7 +442,7 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
         if (stored && *stored != expected)
             return Error(Error::Code::InvalidClientKey, QStringLiteral("The client key is not valid for this application."));
     }
-    if (*layout == Layout::Current)
+    if (*layout == CurrentLayout)
         return std::nullopt;
     return upgrade(connection, expected, path);
 }
@@ -753,7 +747,7 @@ std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
         // An object deleted meanwhile is not brought back by a save of an old copy.
         failure = Error(Error::Code::ObjectNotFound, QStringLiteral("Object not found."));
     }
-    if (!failure && !writeAllIndexRows(*db, *seq, object.className, object.values, before))
+    if (!failure && !writeAllIndexRows(*db, *seq, object.className, object.values))
         failure = storeError(what, *db);
     if (!failure && !db->execute("COMMIT"))
         failure = storeError(what, *db);
@@ -776,20 +770,14 @@ std::optional<Error> Store::deleteObject(const QString& className, const QString
         return storeError(what, *db);
     bool ok = true;
     {
-        SqliteStatement select = db->statement("SELECT seq, document FROM objects WHERE id = ? AND class_name = ?");
+        SqliteStatement select = db->statement("SELECT seq FROM objects WHERE id = ? AND class_name = ?");
         select.bind(objectId).bind(className);
         if (select.next()) {
-            // The element rows go by the stored lists; the scalar rows follow the object's row.
+            // The scalar rows follow the object's row.
             const qint64 seq = select.integer(0);
-            const QMap<QString, Value> values = valuesOf(*db, select.blobInPlace(1));
-            for (auto it = values.cbegin(); ok && it != values.cend(); ++it) {
-                if (it->kind() != Value::Kind::List)
-                    continue;
-                const auto key = keyId(*db, className, it.key());
-                ok = key && deleteMembers(*db, seq, *key, *it);
-            }
+            SqliteStatement members = db->statement("DELETE FROM members WHERE seq = ?");
             SqliteStatement remove = db->statement("DELETE FROM objects WHERE seq = ?");
-            ok = ok && remove.bind(seq).run();
+            ok = members.bind(seq).run() && remove.bind(seq).run();
         }
         ok = ok && !select.failed();
     }

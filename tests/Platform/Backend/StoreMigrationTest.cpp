@@ -39,14 +39,17 @@ QList<Object> find(const Query& query)
     return objects;
 }
 
-QStringList tables(const QString& path)
+QStringList schemaNames(const QString& path, const QString& type)
 {
     QStringList names;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "inspect");
         db.setDatabaseName(path);
         if (db.open()) {
-            QSqlQuery query("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name", db);
+            QSqlQuery query(db);
+            query.prepare("SELECT name FROM sqlite_schema WHERE type = ? ORDER BY name");
+            query.addBindValue(type);
+            query.exec();
             while (query.next())
                 names << query.value(0).toString();
         }
@@ -56,11 +59,16 @@ QStringList tables(const QString& path)
     return names;
 }
 
+QStringList tables(const QString& path)
+{
+    return schemaNames(path, "table");
+}
+
 // Store files of the earlier layouts, each holding the meetings "Planning" (sent, hosted by 5551234, attended by
 // 5550001 and 5550002), "Draft" and an untitled one hosted by 5550001; a "Thing" of every kind; the
 // InternalUser 5550001; the accounts 5550001 and 5551234 (password "vkqmzrtw"), 5551234 signed in.
 // earlier-layout.sqlite keeps a row per field; layout-2.sqlite is the same store moved to documents, before
-// objects had revisions.
+// objects had revisions; layout-3.sqlite has revisions, but no index of list elements by object.
 class StoreMigrationTest : public ::testing::TestWithParam<const char*> {
 protected:
     StoreMigrationTest()
@@ -144,6 +152,7 @@ TEST_P(StoreMigrationTest, AStoreOfTheEarlierLayoutReadsTheSameAfterTheMove)
         backend.restart();
     }
     EXPECT_FALSE(tables(path).contains("fields"));
+    EXPECT_TRUE(schemaNames(path, "index").contains("members_by_object"));
 
     // New objects come after the moved ones.
     Object later("Meeting");
@@ -204,5 +213,5 @@ TEST_P(StoreMigrationTest, TheMovedObjectsAreAtTheirFirstRevision)
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlierLayouts, StoreMigrationTest,
-                         ::testing::Values("earlier-layout.sqlite", "layout-2.sqlite"));
+                         ::testing::Values("earlier-layout.sqlite", "layout-2.sqlite", "layout-3.sqlite"));
 INSTANTIATE_TEST_SUITE_P(FieldRows, StoreFieldRowsMigrationTest, ::testing::Values("earlier-layout.sqlite"));
