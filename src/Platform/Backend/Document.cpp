@@ -2,6 +2,7 @@
 
 #include "Platform/Backend/Utf8.h"
 
+#include <QCryptographicHash>
 #include <QtEndian>
 
 #include <cstring>
@@ -119,16 +120,9 @@ std::optional<quint64> readFixed(const char* bytes, qsizetype size)
     return qFromLittleEndian<quint64>(bytes);
 }
 
-}  // namespace
-
-QByteArray Document::encodeValue(const Value& value)
-{
-    QByteArray out;
-    appendValue(out, value);
-    return out;
-}
-
-std::optional<Value> Document::decodeValue(const char* bytes, qsizetype size)
+// The value at bytes, its lists starting at depth; nothing when it does not fit its kind, or when it nests
+// deeper than a document may (tooDeep then says so: the whole document is damaged, not just the entry).
+std::optional<Value> decodeValue(const char* bytes, qsizetype size, int depth, bool& tooDeep)
 {
     if (size < 1)
         return std::nullopt;
@@ -155,6 +149,10 @@ std::optional<Value> Document::decodeValue(const char* bytes, qsizetype size)
             return Value::fromMSecsSinceEpoch(qint64(*bits));
         return std::nullopt;
     case ListKind: {
+        if (depth >= Document::maximumDepth) {
+            tooDeep = true;
+            return std::nullopt;
+        }
         QList<Value> list;
         const char* cursor = payload;
         const char* end = payload + payloadSize;
@@ -163,7 +161,7 @@ std::optional<Value> Document::decodeValue(const char* bytes, qsizetype size)
             const auto length = readLength(cursor, end);
             if (!length)
                 return std::nullopt;
-            const auto element = decodeValue(cursor, *length);
+            const auto element = decodeValue(cursor, *length, depth + 1, tooDeep);
             if (!element)
                 return std::nullopt;
             list.append(*element);
@@ -174,6 +172,35 @@ std::optional<Value> Document::decodeValue(const char* bytes, qsizetype size)
     default:
         return std::nullopt;
     }
+}
+
+}  // namespace
+
+QByteArray Document::encodeValue(const Value& value)
+{
+    QByteArray out;
+    appendValue(out, value);
+    return out;
+}
+
+int Document::depth(const Value& value)
+{
+    int deepest = 0;
+    for (const Value& element : value.toList().value_or(QList<Value>()))
+        deepest = std::max(deepest, depth(element));
+    return value.kind() == Value::Kind::List ? deepest + 1 : 0;
+}
+
+qint64 Document::checksum(const QString& className, const QString& objectId, const QByteArray& document)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QByteArray& part : {Utf8::encode(className), Utf8::encode(objectId), document}) {
+        QByteArray length;
+        appendLength(length, quint64(part.size()));
+        hash.addData(length);
+        hash.addData(part);
+    }
+    return qFromLittleEndian<qint64>(hash.resultView().data());
 }
 
 QByteArray Document::encode(const Entries& entries)
@@ -187,22 +214,26 @@ QByteArray Document::encode(const Entries& entries)
     return out;
 }
 
-Document::Entries Document::decode(const QByteArray& document)
+std::optional<Document::Entries> Document::decode(const QByteArray& document)
 {
-    Entries entries;
     if (document.isEmpty() || document[0] != formatVersion)
-        return entries;
+        return std::nullopt;
     const char* cursor = document.constData() + 1;
     const char* end = document.constData() + document.size();
+    Entries entries;
     entries.reserve(countSized(cursor, end, true));
     while (cursor < end) {
         const auto key = readNumber(cursor, end);
         if (!key)
-            break;
+            return std::nullopt;
         const auto valueLength = readLength(cursor, end);
         if (!valueLength)
-            break;
-        if (const auto value = decodeValue(cursor, *valueLength))
+            return std::nullopt;
+        bool tooDeep = false;
+        const auto value = decodeValue(cursor, *valueLength, 0, tooDeep);
+        if (tooDeep)
+            return std::nullopt;
+        if (value)
             entries.append({qint64(*key), *value});
         cursor += *valueLength;
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <optional>
 #include <utility>
@@ -18,15 +19,25 @@ class Document {
 public:
     using Entries = QList<std::pair<qint64, Value>>;
 
+    // How deep lists may nest in a value: a list of texts is one level. The application stores lists of texts;
+    // the bound keeps a damaged document from nesting the reader without end.
+    static constexpr int maximumDepth = 8;
+
     Document() = delete;
 
     static QByteArray encode(const Entries& entries);
-    // An entry that is damaged or of an unknown kind reads as missing; the others are kept.
-    static Entries decode(const QByteArray& document);
+    // Nothing for a damaged document: of another format, with an entry that runs past its end, or with lists
+    // nested deeper than maximumDepth. An entry of an unknown kind, or whose payload does not fit its kind,
+    // reads as missing; the others are kept.
+    static std::optional<Entries> decode(const QByteArray& document);
+    static int depth(const Value& value);
 
     // One value alone, as a document holds it (also how the store compares list elements that are lists).
     static QByteArray encodeValue(const Value& value);
-    static std::optional<Value> decodeValue(const char* bytes, qsizetype size);
+
+    // The check value kept beside a document, over it and the object it belongs to, so that damage to either
+    // reads as damage rather than as other data.
+    static qint64 checksum(const QString& className, const QString& objectId, const QByteArray& document);
 };
 
 }  // namespace backend

@@ -5,6 +5,7 @@
 #include "Platform/Backend/Names.h"
 #include "Platform/Backend/SqliteConnection.h"
 #include "Platform/Backend/Utf8.h"
+#include "Platform/Console.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,8 +24,8 @@
 
 // Layout of the store, one SQLite file in WAL mode:
 //   objects    one row per object: seq (the creation order), id, class_name, created_at, updated_at, revision
-//              (1 when made, one more at every save) and document, every value of the object in the binary form
-//              of Document, under its key's number.
+//              (1 when made, one more at every save), document, every value of the object in the binary form
+//              of Document, under its key's number, and checksum, Document's check value of the document.
 //   key_names  (id, class_name, name): a number per key of a class, so that documents and index rows stay small.
 //   scalars    (seq, key_id, kind, value): each top-level text, number and date; texts as exact UTF-8, dates as
 //              milliseconds since the epoch. Keyed by (seq, key_id), indexed by (key_id, kind, value): equal-to,
@@ -46,7 +47,7 @@ namespace {
 enum StoredKind { NullKind = 0, TextKind = 1, IntegerKind = 2, DoubleKind = 3, DateKind = 4, ListKind = 5 };
 
 // The layouts by number: 1 kept a row per field (tables objects and fields, no layout in meta); from 2 on the
-// number is in meta. 2 had no revision column, 3 no index of members by object.
+// number is in meta. 2 had no revision column, 3 no checksums and no index of members by object.
 enum : int { UnknownLayout = -1, EmptyStore = 0, FieldRowsLayout = 1, CurrentLayout = 4 };
 
 struct Configuration {
@@ -90,7 +91,7 @@ const char* const currentSchema[] = {
     "CREATE TABLE IF NOT EXISTS meta (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE objects (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, "
     "class_name TEXT NOT NULL, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL, "
-    "revision INTEGER NOT NULL DEFAULT 1, document BLOB NOT NULL)",
+    "revision INTEGER NOT NULL DEFAULT 1, document BLOB NOT NULL, checksum INTEGER NOT NULL)",
     "CREATE INDEX objects_by_class ON objects (class_name, seq)",
     "CREATE TABLE key_names (id INTEGER PRIMARY KEY, class_name TEXT NOT NULL, name TEXT NOT NULL, "
     "UNIQUE (class_name, name))",
@@ -121,8 +122,10 @@ const char* const legacyRemoval[] = {
 const char* const revisionsAdded[] = {
     "ALTER TABLE objects ADD COLUMN revision INTEGER NOT NULL DEFAULT 1",
 };
-const char* const membersByObjectAdded[] = {
+// Then fillChecksums.
+const char* const membersByObjectAndChecksumsAdded[] = {
     "CREATE INDEX members_by_object ON members (seq, key_id)",
+    "ALTER TABLE objects ADD COLUMN checksum INTEGER NOT NULL DEFAULT 0",
 };
 
 struct Blob {
@@ -227,11 +230,24 @@ std::optional<QString> keyName(SqliteConnection& connection, qint64 id)
     return name;
 }
 
-// The values of a stored document; an entry whose key has no name reads as missing.
-QMap<QString, Value> valuesOf(SqliteConnection& connection, const QByteArray& document)
+Error damaged(const QString& className, const QString& objectId)
 {
+    return Error(Error::Code::InvalidValue,
+                 QStringLiteral("The stored object %1 of class %2 is damaged.").arg(objectId, className));
+}
+
+// The values of a stored object; nothing when its document is damaged or does not match its checksum. An entry
+// whose key has no name reads as missing.
+std::optional<QMap<QString, Value>> valuesOf(SqliteConnection& connection, const QString& className,
+                                             const QString& objectId, const QByteArray& document, qint64 checksum)
+{
+    if (Document::checksum(className, objectId, document) != checksum)
+        return std::nullopt;
+    auto entries = Document::decode(document);
+    if (!entries)
+        return std::nullopt;
     QMap<QString, Value> values;
-    for (auto& [id, value] : Document::decode(document)) {
+    for (auto& [id, value] : *entries) {
         if (const auto name = keyName(connection, id))
             values.insert(*name, std::move(value));
     }
@@ -314,10 +330,12 @@ bool copyLegacyObjects(SqliteConnection& connection)
         const auto document = documentOf(connection, object.className, object.values);
         if (!document)
             return false;
-        SqliteStatement insert = connection.statement(
-            "INSERT INTO objects (seq, id, class_name, created_at, updated_at, document) VALUES (?, ?, ?, ?, ?, ?)");
+        SqliteStatement insert =
+            connection.statement("INSERT INTO objects (seq, id, class_name, created_at, updated_at, document, "
+                                 "checksum) VALUES (?, ?, ?, ?, ?, ?, ?)");
         insert.bind(object.seq).bind(object.id).bind(object.className).bind(object.createdAt).bind(object.updatedAt);
-        return insert.bindBlob(*document).run()
+        insert.bindBlob(*document).bind(Document::checksum(object.className, object.id, *document));
+        return insert.run()
             && writeAllIndexRows(connection, object.seq, object.className, object.values);
     };
     while (rows.next()) {
@@ -335,6 +353,19 @@ bool copyLegacyObjects(SqliteConnection& connection)
     if (rows.failed())
         return false;
     return !pending || flush(*pending);
+}
+
+// Gives every object of a store without checksums its checksum, as its row holds it now.
+bool fillChecksums(SqliteConnection& connection)
+{
+    SqliteStatement rows = connection.statement("SELECT seq, class_name, id, document FROM objects");
+    while (rows.next()) {
+        SqliteStatement update = connection.statement("UPDATE objects SET checksum = ? WHERE seq = ?");
+        update.bind(Document::checksum(rows.text(1), rows.text(2), rows.blobInPlace(3))).bind(rows.integer(0));
+        if (!update.run())
+            return false;
+    }
+    return !rows.failed();
 }
 
 // The layout's number, or nothing when it cannot be read.
@@ -392,7 +423,10 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
         if (*layout < 3)
             failure = runAll(connection, revisionsAdded, std::size(revisionsAdded), what);
         if (!failure && *layout < 4)
-            failure = runAll(connection, membersByObjectAdded, std::size(membersByObjectAdded), what);
+            failure = runAll(connection, membersByObjectAndChecksumsAdded, std::size(membersByObjectAndChecksumsAdded),
+                             what);
+        if (!failure && *layout < 4 && !fillChecksums(connection))
+            failure = storeError(what, connection);
         SqliteStatement update = connection.statement("UPDATE meta SET value = ? WHERE name = 'layout'");
         if (!failure && !update.bind(qint64(CurrentLayout)).run())
             failure = storeError(what, connection);
@@ -678,6 +712,10 @@ std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
     for (auto it = object.values.cbegin(); it != object.values.cend(); ++it) {
         if (auto invalid = Names::check(it.key(), Error::Code::InvalidKeyName))
             return invalid;
+        if (Document::depth(it.value()) > Document::maximumDepth)
+            return Error(Error::Code::InvalidValue, QStringLiteral("The value of %1 nests lists deeper than %2 levels.")
+                                                        .arg(it.key())
+                                                        .arg(Document::maximumDepth));
     }
     std::optional<Error> error;
     SqliteConnection* db = connection(error);
@@ -694,15 +732,20 @@ std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
     bool isNew = false;
     {
         SqliteStatement select =
-            db->statement("SELECT seq, class_name, document, revision FROM objects WHERE id = ?");
+            db->statement("SELECT seq, class_name, document, revision, checksum FROM objects WHERE id = ?");
         select.bind(object.objectId);
         if (select.next()) {
             // A first save may be repeated (it failed, or a second save started before the first completed);
             // an object of another class under the id is not this one.
             if (select.text(1) == object.className) {
                 seq = select.integer(0);
-                before = valuesOf(*db, select.blobInPlace(2));
                 storedRevision = select.integer(3);
+                // A damaged object is left as it is rather than replaced by what this save holds of it.
+                if (auto values = valuesOf(*db, object.className, object.objectId, select.blobInPlace(2),
+                                           select.integer(4)))
+                    before = std::move(*values);
+                else
+                    failure = damaged(object.className, object.objectId);
             }
         } else if (select.failed()) {
             failure = storeError(what, *db);
@@ -726,9 +769,11 @@ std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
         failure = storeError(what, *db);
     qint64 revision = 0;
     if (!failure && isNew) {
-        SqliteStatement insert = db->statement("INSERT INTO objects (id, class_name, created_at, updated_at, document) "
-                                               "VALUES (?, ?, ?, ?, ?) RETURNING seq, revision");
+        SqliteStatement insert = db->statement(
+            "INSERT INTO objects (id, class_name, created_at, updated_at, document, checksum) "
+            "VALUES (?, ?, ?, ?, ?, ?) RETURNING seq, revision");
         insert.bind(object.objectId).bind(object.className).bind(now).bind(now).bindBlob(*document);
+        insert.bind(Document::checksum(object.className, object.objectId, *document));
         if (insert.next()) {
             seq = insert.integer(0);
             revision = insert.integer(1);
@@ -736,9 +781,10 @@ std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
         if (!insert.run())
             failure = storeError(what, *db);
     } else if (!failure && seq) {
-        SqliteStatement update = db->statement(
-            "UPDATE objects SET updated_at = ?, document = ?, revision = revision + 1 WHERE seq = ? RETURNING revision");
-        update.bind(now).bindBlob(*document).bind(*seq);
+        SqliteStatement update = db->statement("UPDATE objects SET updated_at = ?, document = ?, checksum = ?, "
+                                               "revision = revision + 1 WHERE seq = ? RETURNING revision");
+        update.bind(now).bindBlob(*document).bind(Document::checksum(object.className, object.objectId, *document));
+        update.bind(*seq);
         if (update.next())
             revision = update.integer(0);
         if (!update.run())
@@ -797,10 +843,15 @@ std::optional<StoredObject> Store::fetchObject(const QString& className, const Q
     SqliteConnection* db = connection(error);
     if (!db)
         return std::nullopt;
-    SqliteStatement select = db->statement("SELECT document, revision FROM objects WHERE id = ? AND class_name = ?");
+    SqliteStatement select =
+        db->statement("SELECT document, revision, checksum FROM objects WHERE id = ? AND class_name = ?");
     select.bind(objectId).bind(className);
-    if (select.next())
-        return StoredObject{className, objectId, valuesOf(*db, select.blobInPlace(0)), select.integer(1)};
+    if (select.next()) {
+        if (auto values = valuesOf(*db, className, objectId, select.blobInPlace(0), select.integer(2)))
+            return StoredObject{className, objectId, std::move(*values), select.integer(1)};
+        error = damaged(className, objectId);
+        return std::nullopt;
+    }
     if (select.failed())
         error = storeError(QStringLiteral("Unable to read an object"), *db);
     else
@@ -845,7 +896,7 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
             driver = i;
     }
 
-    QByteArray sql = "SELECT o.id, o.document, o.revision FROM ";
+    QByteArray sql = "SELECT o.id, o.document, o.revision, o.checksum FROM ";
     QList<Bound> bindings;
     if (driver >= 0) {
         QByteArray on = all[driver].sql;
@@ -879,7 +930,14 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
     for (const Bound& bound : std::as_const(bindings))
         bind(select, bound);
     while (select.next()) {
-        StoredObject object{className, select.text(0), valuesOf(*db, select.blobInPlace(1)), select.integer(2)};
+        const QString objectId = select.text(0);
+        auto values = valuesOf(*db, className, objectId, select.blobInPlace(1), select.integer(3));
+        // A damaged object is named and left out; the others are found as usual.
+        if (!values) {
+            platform::console(damaged(className, objectId).debugText());
+            continue;
+        }
+        StoredObject object{className, objectId, std::move(*values), select.integer(2)};
         bool matches = true;
         for (const Query::Constraint* constraint : std::as_const(checkedAfter))
             matches = matches && holdsAfterTheRead(*constraint, object.values);

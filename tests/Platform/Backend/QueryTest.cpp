@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using backend::Error;
 using backend::Object;
 using backend::Query;
@@ -152,17 +154,19 @@ TEST_F(EmbeddedQueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadabl
         const auto entry = [&ids](const QString& key, const QByteArray& value) {
             return char(ids.value(key)) + (char(value.size()) + value);
         };
-        ASSERT_TRUE(rows.exec("SELECT seq, document FROM objects"));
-        QList<std::pair<qint64, QByteArray>> damaged;
+        ASSERT_TRUE(rows.exec("SELECT seq, document, id FROM objects"));
+        QList<std::tuple<qint64, QByteArray, qint64>> damaged;
         while (rows.next()) {
             backend::Document::Entries kept;
             QByteArray extra;
             QString name;
-            for (const auto& [id, value] : backend::Document::decode(rows.value(1).toByteArray())) {
+            const auto entries = backend::Document::decode(rows.value(1).toByteArray());
+            ASSERT_TRUE(entries.has_value());
+            for (const auto& [id, value] : *entries) {
                 if (id == ids.value("name"))
                     name = value.toText().value_or("");
             }
-            for (const auto& [id, value] : backend::Document::decode(rows.value(1).toByteArray())) {
+            for (const auto& [id, value] : *entries) {
                 if (name == "a" && id == ids.value("attendees"))
                     extra += entry("attendees", QByteArray("\x05\x05\x01s", 4));
                 else if (name == "b" && id == ids.value("name"))
@@ -172,12 +176,16 @@ TEST_F(EmbeddedQueryTest, DamagedStoredFieldsReadAsMissingAndTheRestStaysReadabl
                 if (id == ids.value("title"))
                     extra += entry("startDate", "\x04soon");
             }
-            damaged.append({rows.value(0).toLongLong(), backend::Document::encode(kept) + extra});
+            // Well-formed at the level of the document, so its checksum is right.
+            const QByteArray document = backend::Document::encode(kept) + extra;
+            damaged.append({rows.value(0).toLongLong(), document,
+                            backend::Document::checksum("Meeting", rows.value(2).toString(), document)});
         }
         QSqlQuery query(db);
-        for (const auto& [seq, document] : damaged) {
-            ASSERT_TRUE(query.prepare("UPDATE objects SET document = ? WHERE seq = ?"));
+        for (const auto& [seq, document, checksum] : damaged) {
+            ASSERT_TRUE(query.prepare("UPDATE objects SET document = ?, checksum = ? WHERE seq = ?"));
             query.addBindValue(document);
+            query.addBindValue(checksum);
             query.addBindValue(seq);
             ASSERT_TRUE(query.exec());
         }

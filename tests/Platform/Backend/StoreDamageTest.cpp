@@ -7,6 +7,7 @@
 
 #include "Support/TemporaryBackend.h"
 
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using backend::Document;
 using backend::Error;
@@ -23,11 +25,6 @@ using backend::StoredObject;
 using backend::Value;
 
 namespace {
-
-std::string describe(const std::optional<Error>& error)
-{
-    return error ? error->debugText().toStdString() : "no error";
-}
 
 Query::Constraint equalTo(const QString& key, const Value& value)
 {
@@ -45,7 +42,7 @@ QStringList idsFound(const QList<Query::Constraint>& constraints)
     QStringList ids;
     for (const StoredObject& object : Store::findObjects("Meeting", constraints, std::nullopt, error))
         ids << object.objectId;
-    EXPECT_FALSE(error.has_value()) << describe(error);
+    EXPECT_FALSE(error.has_value()) << (error ? error->debugText().toStdString() : "");
     return ids;
 }
 
@@ -81,15 +78,27 @@ public:
         return number("SELECT id FROM key_names WHERE class_name = 'Meeting' AND name = ?", {name});
     }
 
+    QByteArray document(const QString& objectId)
+    {
+        QSqlQuery select = run("SELECT document FROM objects WHERE id = ?", {objectId});
+        return select.next() ? select.value(0).toByteArray() : QByteArray();
+    }
+
+    // As another writer would store it, with its checksum.
+    void setDocument(const QString& objectId, const QByteArray& document)
+    {
+        run("UPDATE objects SET document = ?, checksum = ? WHERE id = ?",
+            {document, Document::checksum("Meeting", objectId, document), objectId});
+    }
+
     // Rewrites the object's document: edit changes the entry of one key, given its bytes after the key number.
     void rewriteEntry(const QString& objectId, qint64 key, const std::function<QByteArray(QByteArray)>& edit)
     {
-        QSqlQuery select = run("SELECT document FROM objects WHERE id = ?", {objectId});
-        ASSERT_TRUE(select.next());
-        const QByteArray document = select.value(0).toByteArray();
+        const auto entries = Document::decode(document(objectId));
+        ASSERT_TRUE(entries.has_value());
         Document::Entries kept;
         QByteArray rewritten;
-        for (const auto& [id, value] : Document::decode(document)) {
+        for (const auto& [id, value] : *entries) {
             if (id != key) {
                 kept.append({id, value});
                 continue;
@@ -100,9 +109,52 @@ public:
         }
         ASSERT_FALSE(rewritten.isEmpty());
         ASSERT_LT(key, 128);
-        run("UPDATE objects SET document = ? WHERE id = ?", {Document::encode(kept) + char(key) + rewritten, objectId});
+        setDocument(objectId, Document::encode(kept) + char(key) + rewritten);
     }
 };
+
+StoredObject savedMeeting(const QString& host, const QStringList& attendees)
+{
+    StoredObject meeting{"Meeting", Store::newObjectId(),
+                         {{"host", Value(host)}, {"attendees", Value(attendees)}, {"status", Value("Sent")}}};
+    EXPECT_FALSE(Store::saveObject(meeting, false).has_value());
+    return meeting;
+}
+
+void appendLength(QByteArray& out, quint64 length)
+{
+    for (; length >= 0x80; length >>= 7)
+        out.append(char(0x80 | (length & 0x7F)));
+    out.append(char(length));
+}
+
+// A document whose one entry holds a list nested levels deep, as bytes alone: no value that deep is ever made.
+QByteArray nestedDocument(qint64 key, int levels)
+{
+    QByteArray value("\x05");
+    for (int level = 1; level < levels; ++level) {
+        QByteArray outer("\x05");
+        appendLength(outer, quint64(value.size()));
+        value = outer + value;
+    }
+    QByteArray document("\x01");
+    appendLength(document, quint64(key));
+    appendLength(document, quint64(value.size()));
+    return document + value;
+}
+
+// Whether the object reads as damaged: an error for it, and the finds leave it out while the others stay.
+void expectDamaged(const StoredObject& object, const QStringList& others)
+{
+    std::optional<Error> error;
+    EXPECT_FALSE(Store::fetchObject("Meeting", object.objectId, error).has_value());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), Error::Code::InvalidValue);
+    EXPECT_TRUE(error->message().contains(object.objectId)) << error->message().toStdString();
+    EXPECT_TRUE(error->message().contains("damaged")) << error->message().toStdString();
+    EXPECT_EQ(idsFound({}), others);
+    EXPECT_EQ(idsFound({containsAll("attendees", {"5550001"})}), others);
+}
 
 // The kind byte of an entry changed to one nobody knows.
 QByteArray unknownKind(QByteArray entry)
@@ -127,13 +179,13 @@ TEST(StoreDamageTest, AnEntryThatReadsAsMissingIsReplacedWholeByTheNextSaveAndGo
     }
     std::optional<Error> error;
     const auto damaged = Store::fetchObject("Meeting", meeting.objectId, error);
-    ASSERT_TRUE(damaged.has_value()) << describe(error);
+    ASSERT_TRUE(damaged.has_value()) << (error ? error->debugText().toStdString() : "");
     EXPECT_EQ(damaged->values, (QMap<QString, Value>{{"title", Value("Planning")}}));
 
     StoredObject edit{"Meeting", meeting.objectId,
                       {{"status", Value("Sent")}, {"attendees", Value(QStringList{"5550003"})}}, damaged->revision};
     error = Store::saveObject(edit, true);
-    ASSERT_FALSE(error.has_value()) << describe(error);
+    ASSERT_FALSE(error.has_value()) << (error ? error->debugText().toStdString() : "");
     EXPECT_EQ(idsFound({equalTo("status", Value("Sent"))}), QStringList{meeting.objectId});
     EXPECT_TRUE(idsFound({equalTo("status", Value("Unsent"))}).isEmpty());
     EXPECT_EQ(idsFound({containsAll("attendees", {"5550003"})}), QStringList{meeting.objectId});
@@ -147,4 +199,131 @@ TEST(StoreDamageTest, AnEntryThatReadsAsMissingIsReplacedWholeByTheNextSaveAndGo
     RawStore raw;
     EXPECT_EQ(raw.number("SELECT count(*) FROM members"), 0);
     EXPECT_EQ(raw.number("SELECT count(*) FROM scalars"), 0);
+}
+
+TEST(StoreDamageTest, AnObjectWhoseStoredBytesChangedReadsAsDamagedAndTheOthersStay)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RawStore& raw, const StoredObject& object)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"a digit of an attendee",
+         [](RawStore& raw, const StoredObject& object) {
+             QByteArray document = raw.document(object.objectId);
+             const qsizetype at = document.indexOf("5550003");
+             ASSERT_GE(at, 0);
+             document[at + 6] = '4';
+             raw.run("UPDATE objects SET document = ? WHERE id = ?", {document, object.objectId});
+         }},
+        {"a byte of the checksum",
+         [](RawStore& raw, const StoredObject& object) {
+             // Its lowest byte but one, flipped.
+             raw.run("UPDATE objects SET checksum = (checksum | 256) - (checksum & 256) WHERE id = ?",
+                     {object.objectId});
+         }},
+        {"a byte of the identifier",
+         [](RawStore& raw, const StoredObject& object) {
+             raw.run("UPDATE objects SET id = ? WHERE id = ?", {object.objectId.chopped(1) + "#", object.objectId});
+         }},
+        {"cut short, checksum and all",
+         [](RawStore& raw, const StoredObject& object) {
+             raw.setDocument(object.objectId, raw.document(object.objectId).chopped(1));
+         }},
+        {"of another format, checksum and all",
+         [](RawStore& raw, const StoredObject& object) {
+             QByteArray document = raw.document(object.objectId);
+             document[0] = '\x07';
+             raw.setDocument(object.objectId, document);
+         }},
+        {"lists nested too deep, checksum and all",
+         [](RawStore& raw, const StoredObject& object) {
+             raw.setDocument(object.objectId, nestedDocument(raw.keyId("host"), Document::maximumDepth + 1));
+         }},
+        {"lists nested 100,000 deep, checksum and all",
+         [](RawStore& raw, const StoredObject& object) {
+             raw.setDocument(object.objectId, nestedDocument(raw.keyId("host"), 100'000));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryBackend backend;
+        const StoredObject first = savedMeeting("5551234", {"5550001", "5550002"});
+        const StoredObject hurt = savedMeeting("5551234", {"5550001", "5550003"});
+        const StoredObject last = savedMeeting("5550009", {"5550001"});
+        {
+            RawStore raw;
+            c.damage(raw, hurt);
+        }
+        StoredObject read = hurt;
+        if (QString(c.name) == "a byte of the identifier")
+            read.objectId = hurt.objectId.chopped(1) + "#";
+        expectDamaged(read, {first.objectId, last.objectId});
+
+        // Nothing written over it; a delete takes it away.
+        StoredObject edit{"Meeting", read.objectId, {{"title", Value("Edited")}}};
+        const auto error = Store::saveObject(edit, true);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), Error::Code::InvalidValue);
+        ASSERT_FALSE(Store::deleteObject("Meeting", read.objectId).has_value());
+        EXPECT_EQ(idsFound({}), (QStringList{first.objectId, last.objectId}));
+    }
+}
+
+TEST(StoreDamageTest, RandomBytesChangedInADocumentNeverReadAsOtherData)
+{
+    TemporaryBackend backend;
+    const StoredObject meeting = savedMeeting("5550001", {"5550001", "5550002", "5550003"});
+    QByteArray original;
+    {
+        RawStore raw;
+        original = raw.document(meeting.objectId);
+    }
+    QRandomGenerator random(16);
+    int damagedReads = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        QByteArray document = original;
+        const int changes = random.bounded(1, 9);
+        for (int i = 0; i < changes; ++i)
+            document[random.bounded(int(document.size()))] = char(random.bounded(256));
+        {
+            RawStore raw;
+            raw.run("UPDATE objects SET document = ? WHERE id = ?", {document, meeting.objectId});
+        }
+        std::optional<Error> error;
+        const auto read = Store::fetchObject("Meeting", meeting.objectId, error);
+        if (document == original) {
+            ASSERT_TRUE(read.has_value());
+            EXPECT_EQ(read->values, meeting.values);
+        } else {
+            EXPECT_FALSE(read.has_value()) << "trial " << trial;
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->code(), Error::Code::InvalidValue);
+            ++damagedReads;
+        }
+    }
+    EXPECT_GT(damagedReads, 0);
+}
+
+TEST(StoreDamageTest, ListsNestAsDeepAsTheBoundAndNoDeeper)
+{
+    TemporaryBackend backend;
+    const auto nested = [](int levels) {
+        Value value(QStringList{"5550001"});
+        for (int level = 1; level < levels; ++level)
+            value = Value(QList<Value>{value});
+        return value;
+    };
+    StoredObject deepest{"Meeting", Store::newObjectId(), {{"talkingPoints", nested(Document::maximumDepth)}}};
+    ASSERT_FALSE(Store::saveObject(deepest, false).has_value());
+    std::optional<Error> error;
+    const auto read = Store::fetchObject("Meeting", deepest.objectId, error);
+    ASSERT_TRUE(read.has_value()) << (error ? error->debugText().toStdString() : "");
+    EXPECT_EQ(read->values, deepest.values);
+
+    StoredObject deeper{"Meeting", Store::newObjectId(), {{"talkingPoints", nested(Document::maximumDepth + 1)}}};
+    error = Store::saveObject(deeper, false);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), Error::Code::InvalidValue);
+    EXPECT_EQ(idsFound({}), QStringList{deepest.objectId});
 }
