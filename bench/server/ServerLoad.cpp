@@ -178,6 +178,7 @@ QJsonObject figure(const QString& name, const QString& target, const QString& un
 struct UserTimes {
     double find = 0;
     double logIn = 0;
+    int failed = 0;  // answers other than 200
 };
 
 // One user's find of their meetings and log-in, one after the other for a while; the medians.
@@ -185,19 +186,24 @@ UserTimes userTimes(const Run& run, const QString& me, const QByteArray& token, 
 {
     RawHttpClient http(run.url);
     QList<double> finds, logIns;
+    int failed = 0;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < forMs) {
         QElapsedTimer timer;
         timer.start();
-        http.send("POST", "/v1/classes/Meeting/find", json({{"where", QJsonArray{constraint("host", "eq", me)}}}),
-                  clientHeaders(token));
+        const int found = http.send("POST", "/v1/classes/Meeting/find",
+                                    json({{"where", QJsonArray{constraint("host", "eq", me)}}}), clientHeaders(token))
+                              .status;
         finds << double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
-        http.send("POST", "/v1/login", json({{"username", me}, {"password", TOVRA_ACCOUNT_PASSWORD}}), clientHeaders());
+        const int loggedIn =
+            http.send("POST", "/v1/login", json({{"username", me}, {"password", TOVRA_ACCOUNT_PASSWORD}}), clientHeaders())
+                .status;
         logIns << double(timer.nsecsElapsed()) / 1e6;
+        failed += (found != 200) + (loggedIn != 200);
     }
-    return {percentile(finds, 0.5), percentile(logIns, 0.5)};
+    return {percentile(finds, 0.5), percentile(logIns, 0.5), failed};
 }
 
 // What a stranger with the build's key tries, in threads of its own until stopped: finds as large as the limits
@@ -232,12 +238,16 @@ public:
         loop([&run, hugeFind, token] {
             RawHttpClient(run.url).sendAndHangUp("POST", "/v1/classes/Meeting/find", hugeFind, clientHeaders(token));
         });
-        for (int i = 0; i < 2; ++i)
-            loop([&run] {
-                const QString name = QString::number(5'550'000'000LL + QRandomGenerator::global()->bounded(1'000'000));
-                RawHttpClient(run.url).sendAndHangUp("POST", "/v1/login", json({{"username", name}, {"password", "guess"}}),
-                                                     clientHeaders());
-            });
+        // 300 wrong log-ins, as many as one address may fail without being refused log-ins for a while.
+        loop([this, &run] {
+            if (m_wrongLogIns++ >= 300) {
+                QThread::msleep(100);
+                return;
+            }
+            const QString name = QString::number(5'550'000'000LL + QRandomGenerator::global()->bounded(1'000'000));
+            RawHttpClient(run.url).sendAndHangUp("POST", "/v1/login", json({{"username", name}, {"password", "guess"}}),
+                                                 clientHeaders());
+        });
         // Connections that hold on: the server closes them after its time-out, and they come back.
         m_threads.emplace_back(QThread::create([this, &run] {
             std::vector<std::unique_ptr<QTcpSocket>> held;
@@ -270,6 +280,7 @@ public:
 
 private:
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_wrongLogIns{0};
     std::vector<std::unique_ptr<QThread>> m_threads;
 };
 
@@ -415,13 +426,15 @@ int main(int argc, char* argv[])
             attacked = userTimes(run, me, results[0].token, attackMs);
         }
         out << QStringLiteral("one user, quiet: find %1 ms, log-in %2 ms; during the attacks: find %3 ms (%4 x), "
-                              "log-in %5 ms (%6 x); target: within 2 x\n")
+                              "log-in %5 ms (%6 x); target: within 2 x; answers other than 200: %7 quiet, %8 attacked\n")
                    .arg(quiet.find, 0, 'f', 2)
                    .arg(quiet.logIn, 0, 'f', 2)
                    .arg(attacked.find, 0, 'f', 2)
                    .arg(attacked.find / quiet.find, 0, 'f', 2)
                    .arg(attacked.logIn, 0, 'f', 2)
-                   .arg(attacked.logIn / quiet.logIn, 0, 'f', 2);
+                   .arg(attacked.logIn / quiet.logIn, 0, 'f', 2)
+                   .arg(quiet.failed)
+                   .arg(attacked.failed);
         figures << figure("server under attack: a user's find ÷ quiet", "at most 2 ×", "×", attacked.find / quiet.find)
                 << figure("server under attack: a user's log-in ÷ quiet", "at most 2 ×", "×", attacked.logIn / quiet.logIn);
     }

@@ -1,5 +1,6 @@
 #include "Server/ApiServer.h"
 
+#include "Server/ApiReply.h"
 #include "Server/ApiRoutes.h"
 #include "Server/RequestChecks.h"
 #include "Server/ConnectionGuard.h"
@@ -136,7 +137,7 @@ void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&&
     const ApiRequest apiRequest(methodName(request.method()), pathSegments(request.url()), request.headers(),
                                 request.body(), request.remoteAddress().toString());
     QTcpSocket* socket = responder.socket();
-    auto slot = std::make_shared<Answer>(Answer{std::make_shared<QHttpServerResponder>(std::move(responder)), {}});
+    auto slot = std::make_shared<Answer>(Answer{std::make_shared<QHttpServerResponder>(std::move(responder)), 0, {}});
     if (!m_connections.contains(socket)) {
         const auto hungUp = m_connections[socket].hungUp;
         connect(socket, &QAbstractSocket::disconnected, this, [hungUp] { *hungUp = true; });
@@ -150,27 +151,37 @@ void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&&
     Workers& workers = hashesPassword ? m_passwordWorkers : m_workers;
     if (workers.held.fetch_add(1) >= workers.maximumHeld) {
         workers.held.fetch_sub(1);
-        slot->reply = ApiReply::failure(Error(Error::Code::ServerBusy, QStringLiteral("The server is busy; try again shortly.")));
+        const ApiReply busy = ApiReply::failure(Error(Error::Code::ServerBusy, QStringLiteral("The server is busy; try again shortly.")));
+        slot->status = busy.status();
+        slot->body = busy.body();
         sendReadyAnswers(socket);
         return;
     }
     const QPointer<QTcpSocket> peer = socket;
     workers.pool.start([this, &workers, apiRequest, peer, slot, hungUp = connection.hungUp] {
-        std::optional<ApiReply> reply;
-        if (!*hungUp) {
-            try {
-                reply = ApiRoutes::handle(apiRequest);
-            } catch (const std::bad_alloc&) {
-                reply = ApiReply::failure(Error(Error::Code::ServerBusy, QStringLiteral("The server is short of memory; try again later.")));
-            }
+        if (*hungUp) {
+            workers.held.fetch_sub(1);
+            return;
+        }
+        // The answer's text is made here too, so that a failure of memory ends this request and nothing else.
+        int status = 0;
+        QByteArray body;
+        try {
+            const ApiReply reply = ApiRoutes::handle(apiRequest);
+            body = reply.body();
+            status = reply.status();
+        } catch (const std::bad_alloc&) {
+            const ApiReply shortOfMemory = ApiReply::failure(
+                Error(Error::Code::ServerBusy, QStringLiteral("The server is short of memory; try again later.")));
+            body = shortOfMemory.body();
+            status = shortOfMemory.status();
         }
         workers.held.fetch_sub(1);
-        if (!reply)
-            return;
         QMetaObject::invokeMethod(
             this,
-            [this, reply, peer, slot] {
-                slot->reply = reply;
+            [this, status, body, peer, slot] {
+                slot->status = status;
+                slot->body = body;
                 if (peer)
                     sendReadyAnswers(peer);
             },
@@ -184,13 +195,12 @@ void ApiServer::sendReadyAnswers(QTcpSocket* socket)
     if (connection == m_connections.end())
         return;
     std::deque<std::shared_ptr<Answer>>& answers = connection->answers;
-    while (!answers.empty() && answers.front()->reply) {
+    while (!answers.empty() && answers.front()->status != 0) {
         const std::shared_ptr<Answer> next = answers.front();
         answers.pop_front();
         if (socket->state() != QAbstractSocket::ConnectedState)
             continue;
-        next->responder->write(next->reply->body(), "application/json",
-                               QHttpServerResponder::StatusCode(next->reply->status()));
+        next->responder->write(next->body, "application/json", QHttpServerResponder::StatusCode(next->status));
         if (m_guard)
             m_guard->answered(socket);
     }

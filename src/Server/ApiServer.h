@@ -9,8 +9,6 @@
 #include <QHash>
 #include <QThreadPool>
 
-#include "Server/ApiReply.h"
-
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -44,7 +42,8 @@ private:
     // A request's place on its connection: answers go out in the order the requests came.
     struct Answer {
         std::shared_ptr<QHttpServerResponder> responder;
-        std::optional<ApiReply> reply;
+        int status = 0;  // 0 until the answer is ready
+        QByteArray body;
     };
     // Workers and how many requests they hold, running or waiting; a full queue answers 503 at once.
     struct Workers {

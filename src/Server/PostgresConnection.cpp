@@ -79,9 +79,10 @@ bool PostgresConnection::isOk() const
 PostgresConnection::Failure PostgresConnection::failureOf(pg_result* result) const
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    Failure failure{QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection)).trimmed(),
-                    isOk() && state ? QByteArray(state) : QByteArray()};
-    return failure;
+    // The primary message only: the detail of some errors quotes the values.
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return Failure{QString::fromUtf8(primary ? primary : PQerrorMessage(m_connection)).trimmed(),
+                   isOk() && state ? QByteArray(state) : QByteArray()};
 }
 
 std::optional<PostgresConnection::Result> PostgresConnection::exec(const char* statement,
@@ -116,12 +117,10 @@ bool PostgresConnection::stream(const char* statement, const QList<QByteArray>& 
     if (!send(statement, parameters, failure))
         return false;
     bool succeeded = true;
-    bool wanted = true;
     while (pg_result* result = PQgetResult(m_connection)) {
         const ExecStatusType status = PQresultStatus(result);
         if (status == PGRES_SINGLE_TUPLE) {
-            wanted = onRow(Result(result));
-            if (!wanted) {
+            if (!onRow(Result(result))) {
                 close();
                 return true;
             }
