@@ -51,9 +51,11 @@ const char* const schema[] = {
     "CREATE TABLE IF NOT EXISTS objects (seq bigserial PRIMARY KEY, id text NOT NULL UNIQUE, "
     "class_name text NOT NULL, data jsonb NOT NULL, created_at timestamptz NOT NULL DEFAULT now(), "
     "updated_at timestamptz NOT NULL DEFAULT now())",
-    // Objects of earlier servers start at revision 1 and have no known creator.
-    "ALTER TABLE objects ADD COLUMN IF NOT EXISTS revision bigint NOT NULL DEFAULT 1",
-    "ALTER TABLE objects ADD COLUMN IF NOT EXISTS owner text",
+    // Objects of earlier servers start at revision 1 and have no known creator. Looked up first: an ALTER
+    // TABLE locks out every reader, even when it has nothing to do.
+    "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+    "AND table_name = 'objects' AND column_name = 'owner') THEN "
+    "ALTER TABLE objects ADD COLUMN revision bigint NOT NULL DEFAULT 1, ADD COLUMN owner text; END IF; END $$",
     "CREATE INDEX IF NOT EXISTS objects_by_class ON objects (class_name, seq)",
     "CREATE INDEX IF NOT EXISTS objects_by_owner ON objects (class_name, owner, seq)",
     // Equal-to and contains-all are containment tests on the values, which this index answers.
@@ -62,7 +64,9 @@ const char* const schema[] = {
     "password_hash text NOT NULL, created_at timestamptz NOT NULL DEFAULT now())",
     "CREATE TABLE IF NOT EXISTS sessions (token_hash text PRIMARY KEY, "
     "user_id text NOT NULL REFERENCES accounts (id) ON DELETE CASCADE, created_at timestamptz NOT NULL DEFAULT now())",
-    "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS used_at timestamptz NOT NULL DEFAULT now()",
+    "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+    "AND table_name = 'sessions' AND column_name = 'used_at') THEN "
+    "ALTER TABLE sessions ADD COLUMN used_at timestamptz NOT NULL DEFAULT now(); END IF; END $$",
     "CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id, used_at)",
     "CREATE INDEX IF NOT EXISTS sessions_by_use ON sessions (used_at)",
     "COMMIT",
