@@ -135,12 +135,14 @@ ClientResult runClient(const Run& run, int index)
         return response.status == 201;
     };
 
-    for (int attempt = 0; attempt < 50 && result.token.isEmpty() && run.clock.elapsed() < run.durationMs; ++attempt) {
+    while (result.token.isEmpty() && run.clock.elapsed() < run.durationMs) {
         const auto signedUp = timed("sign up", 201, "/v1/users", json({{"username", me}, {"password", TOVRA_ACCOUNT_PASSWORD}}));
         result.token = signedUp.json().value("sessionToken").toString().toLatin1();
         if (result.token.isEmpty())
             QThread::msleep(200);
     }
+    if (result.token.isEmpty())
+        return result;
     for (int round = 0; round < run.maximumRounds && run.clock.elapsed() < run.durationMs; ++round) {
         const bool found = logInFinds();
         // As a person would, a client waits a little after a failure before trying again.
@@ -403,6 +405,8 @@ int main(int argc, char* argv[])
     qsizetype lost = 0;
     bool checked = true;
     for (int i = 0; i < run.clients; ++i) {
+        if (results[size_t(i)].token.isEmpty())
+            continue;  // never signed up, so nothing acknowledged
         const QJsonObject body{{"where", QJsonArray{constraint("host", "eq", username(run, i))}}};
         const auto response = http.send("POST", "/v1/classes/Meeting/find", json(body), clientHeaders(results[size_t(i)].token));
         checked = checked && response.status == 200;

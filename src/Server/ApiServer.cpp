@@ -5,6 +5,7 @@
 #include "Server/RequestChecks.h"
 #include "Server/ConnectionGuard.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -39,6 +40,11 @@ QByteArray methodName(QHttpServerRequest::Method method)
     default:
         return "OTHER";
     }
+}
+
+ApiReply busyReply()
+{
+    return ApiReply::failure(Error(Error::Code::ServerBusy, QStringLiteral("The server is busy; try again shortly.")));
 }
 
 // Split before decoding, so that an escaped slash stays inside its segment.
@@ -151,14 +157,16 @@ void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&&
     Workers& workers = hashesPassword ? m_passwordWorkers : m_workers;
     if (workers.held.fetch_add(1) >= workers.maximumHeld) {
         workers.held.fetch_sub(1);
-        const ApiReply busy = ApiReply::failure(Error(Error::Code::ServerBusy, QStringLiteral("The server is busy; try again shortly.")));
+        const ApiReply busy = busyReply();
         slot->status = busy.status();
         slot->body = busy.body();
         sendReadyAnswers(socket);
         return;
     }
+    QElapsedTimer queued;
+    queued.start();
     const QPointer<QTcpSocket> peer = socket;
-    workers.pool.start([this, &workers, apiRequest, peer, slot, hungUp = connection.hungUp] {
+    workers.pool.start([this, &workers, apiRequest, peer, slot, queued, hungUp = connection.hungUp] {
         if (*hungUp) {
             workers.held.fetch_sub(1);
             return;
@@ -167,7 +175,7 @@ void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&&
         int status = 0;
         QByteArray body;
         try {
-            const ApiReply reply = ApiRoutes::handle(apiRequest);
+            const ApiReply reply = queued.hasExpired(workers.maximumWaitMs) ? busyReply() : ApiRoutes::handle(apiRequest);
             body = reply.body();
             status = reply.status();
         } catch (const std::bad_alloc&) {

@@ -45,11 +45,13 @@ private:
         int status = 0;  // 0 until the answer is ready
         QByteArray body;
     };
-    // Workers and how many requests they hold, running or waiting; a full queue answers 503 at once.
+    // Workers and how many requests they hold, running or waiting; a full queue answers 503 at once, and so
+    // does a request that has waited too long for a worker, whose caller would soon give up on it anyway.
     struct Workers {
         QThreadPool pool;
         std::atomic<int> held{0};
         int maximumHeld = 0;
+        qint64 maximumWaitMs = 4000;
     };
 
     void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder);
