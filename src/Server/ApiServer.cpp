@@ -1,9 +1,11 @@
 #include "Server/ApiServer.h"
 
+#include "Server/ApiReply.h"
 #include "Server/ApiRoutes.h"
 #include "Server/RequestChecks.h"
-#include "Server/RequestSizeGuard.h"
+#include "Server/ConnectionGuard.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -16,8 +18,11 @@
 #include <QUrl>
 
 #include <memory>
+#include <new>
 
 namespace server {
+
+using backend::Error;
 
 namespace {
 
@@ -37,6 +42,11 @@ QByteArray methodName(QHttpServerRequest::Method method)
     }
 }
 
+ApiReply busyReply()
+{
+    return ApiReply::failure(Error(Error::Code::ServerBusy, QStringLiteral("The server is busy; try again shortly.")));
+}
+
 // Split before decoding, so that an escaped slash stays inside its segment.
 QStringList pathSegments(const QUrl& url)
 {
@@ -53,10 +63,13 @@ ApiServer::ApiServer(QObject* parent)
     : QObject(parent)
 {
     // Each worker keeps its database connection, so workers stay for the life of the server.
-    for (QThreadPool* pool : {&m_workers, &m_passwordWorkers})
-        pool->setExpiryTimeout(-1);
-    m_workers.setMaxThreadCount(8);
-    m_passwordWorkers.setMaxThreadCount(4);
+    for (Workers* workers : {&m_workers, &m_passwordWorkers})
+        workers->pool.setExpiryTimeout(-1);
+    m_workers.pool.setMaxThreadCount(8);
+    m_workers.maximumHeld = 256;
+    // A hash takes some tenths of a second: those waiting get their answer well within a client's patience.
+    m_passwordWorkers.pool.setMaxThreadCount(4);
+    m_passwordWorkers.maximumHeld = 24;
     m_http.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         answer(request, std::move(responder));
     });
@@ -64,8 +77,8 @@ ApiServer::ApiServer(QObject* parent)
 
 ApiServer::~ApiServer()
 {
-    m_passwordWorkers.waitForDone();
-    m_workers.waitForDone();
+    m_passwordWorkers.pool.waitForDone();
+    m_workers.pool.waitForDone();
 }
 
 std::optional<QString> ApiServer::useTls(const QString& certificatePath, const QString& keyPath)
@@ -88,6 +101,12 @@ std::optional<QString> ApiServer::useTls(const QString& certificatePath, const Q
     return std::nullopt;
 }
 
+void ApiServer::setConnectionLimits(int timeoutMs, int maximumConnections)
+{
+    m_connectionTimeoutMs = timeoutMs;
+    m_maximumConnections = maximumConnections;
+}
+
 quint16 ApiServer::listen(const QHostAddress& address, quint16 port)
 {
     std::unique_ptr<QTcpServer> tcp;
@@ -100,8 +119,11 @@ quint16 ApiServer::listen(const QHostAddress& address, quint16 port)
     }
     if (!tcp->listen(address, port))
         return 0;
-    // Room for the request line and headers beside the largest body.
-    new RequestSizeGuard(tcp.get(), RequestChecks::maximumBodySize + 64 * 1024);
+    ConnectionGuard::Limits limits;
+    limits.maximumBody = RequestChecks::maximumBodySize;
+    limits.timeoutMs = m_connectionTimeoutMs;
+    limits.inAll = m_maximumConnections;
+    m_guard = new ConnectionGuard(tcp.get(), limits);
     // The HTTP side writes an answer's headers and body apart; with Nagle the body would wait for the peer's
     // delayed acknowledgement of the headers, some 40 ms on every answer.
     QTcpServer* accepting = tcp.get();
@@ -119,23 +141,77 @@ quint16 ApiServer::listen(const QHostAddress& address, quint16 port)
 void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&& responder)
 {
     const ApiRequest apiRequest(methodName(request.method()), pathSegments(request.url()), request.headers(),
-                                request.body());
-    // The connection and its request go when the peer hangs up; the answer is then dropped.
-    const QPointer<QTcpSocket> socket = responder.socket();
-    auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+                                request.body(), request.remoteAddress().toString());
+    QTcpSocket* socket = responder.socket();
+    auto slot = std::make_shared<Answer>(Answer{std::make_shared<QHttpServerResponder>(std::move(responder)), 0, {}});
+    if (!m_connections.contains(socket)) {
+        const auto hungUp = m_connections[socket].hungUp;
+        connect(socket, &QAbstractSocket::disconnected, this, [hungUp] { *hungUp = true; });
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
+    }
+    Connection& connection = m_connections[socket];
+    connection.answers.push_back(slot);
+
     const QString resource = apiRequest.path().value(1);
     const bool hashesPassword = apiRequest.method() == "POST" && (resource == "users" || resource == "login");
-    (hashesPassword ? m_passwordWorkers : m_workers).start([this, apiRequest, socket, pending] {
-        const ApiReply reply = ApiRoutes::handle(apiRequest);
+    Workers& workers = hashesPassword ? m_passwordWorkers : m_workers;
+    if (workers.held.fetch_add(1) >= workers.maximumHeld) {
+        workers.held.fetch_sub(1);
+        const ApiReply busy = busyReply();
+        slot->status = busy.status();
+        slot->body = busy.body();
+        sendReadyAnswers(socket);
+        return;
+    }
+    QElapsedTimer queued;
+    queued.start();
+    const QPointer<QTcpSocket> peer = socket;
+    workers.pool.start([this, &workers, apiRequest, peer, slot, queued, hungUp = connection.hungUp] {
+        if (*hungUp) {
+            workers.held.fetch_sub(1);
+            return;
+        }
+        // The answer's text is made here too, so that a failure of memory ends this request and nothing else.
+        int status = 0;
+        QByteArray body;
+        try {
+            const ApiReply reply = queued.hasExpired(workers.maximumWaitMs) ? busyReply() : ApiRoutes::handle(apiRequest);
+            body = reply.body();
+            status = reply.status();
+        } catch (const std::bad_alloc&) {
+            const ApiReply shortOfMemory = ApiReply::failure(
+                Error(Error::Code::ServerBusy, QStringLiteral("The server is short of memory; try again later.")));
+            body = shortOfMemory.body();
+            status = shortOfMemory.status();
+        }
+        workers.held.fetch_sub(1);
         QMetaObject::invokeMethod(
             this,
-            [reply, socket, pending] {
-                if (socket && socket->state() == QAbstractSocket::ConnectedState)
-                    pending->write(reply.body(), "application/json",
-                                   QHttpServerResponder::StatusCode(reply.status()));
+            [this, status, body, peer, slot] {
+                slot->status = status;
+                slot->body = body;
+                if (peer)
+                    sendReadyAnswers(peer);
             },
             Qt::QueuedConnection);
     });
+}
+
+void ApiServer::sendReadyAnswers(QTcpSocket* socket)
+{
+    const auto connection = m_connections.find(socket);
+    if (connection == m_connections.end())
+        return;
+    std::deque<std::shared_ptr<Answer>>& answers = connection->answers;
+    while (!answers.empty() && answers.front()->status != 0) {
+        const std::shared_ptr<Answer> next = answers.front();
+        answers.pop_front();
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        next->responder->write(next->body, "application/json", QHttpServerResponder::StatusCode(next->status));
+        if (m_guard)
+            m_guard->answered(socket);
+    }
 }
 
 }  // namespace server

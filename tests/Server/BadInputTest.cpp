@@ -15,6 +15,17 @@ TEST_F(BadInputTest, IsRefusedWithAClearErrorAndLeavesTheStoreAsItWas)
     for (int i = 0; i < 17; ++i)
         manyConstraints += QByteArray(i ? "," : "") + R"({"key": "title", "op": "eq", "value": "x"})";
     manyConstraints += "]}";
+    const auto list = [](int elements) {
+        QJsonArray array;
+        for (int i = 0; i < elements; ++i)
+            array.append(QString::number(i));
+        return array;
+    };
+    const auto json = [](const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); };
+    const QByteArray longList = json({{"values", QJsonObject{{"attendees", list(1001)}}}});
+    const QByteArray longNestedList = json({{"values", QJsonObject{{"points", QJsonArray{list(500), list(500)}}}}});
+    const QByteArray longConstraint =
+        json({{"where", QJsonArray{QJsonObject{{"key", "attendees"}, {"op", "all"}, {"value", list(101)}}}}});
 
     const struct {
         const char* name;
@@ -47,7 +58,11 @@ TEST_F(BadInputTest, IsRefusedWithAClearErrorAndLeavesTheStoreAsItWas)
         {"class with an escaped slash", "POST", "/v1/classes/a%2Fb/find", "{}", 400, 103},
         {"class starting with a digit", "POST", "/v1/classes/1Meeting", R"({"values": {}})", 400, 103},
         {"class of 129 letters", "POST", "/v1/classes/" + QByteArray(129, 'M'), R"({"values": {}})", 400, 103},
+        {"a list of 1,001", "POST", objects, longList, 400, 111},
+        {"nested lists of 1,002 in all", "POST", objects, longNestedList, 400, 111},
+        {"replaced with a list of 1,001", "PUT", objects + "/" + canary, longList, 400, 111},
         {"17 constraints", "POST", findPath, manyConstraints, 400, 102},
+        {"a constraint's list of 101", "POST", findPath, longConstraint, 400, 111},
         {"unknown op", "POST", findPath, R"({"where": [{"key": "title", "op": "ne", "value": "x"}]})", 400, 102},
         {"constraint key", "POST", findPath, R"({"where": [{"key": "title--", "op": "eq", "value": "x"}]})", 400, 105},
         {"gte of a text", "POST", findPath, R"({"where": [{"key": "when", "op": "gte", "value": "2020"}]})", 400, 111},
