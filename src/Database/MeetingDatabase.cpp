@@ -1,5 +1,6 @@
 #include "Database/MeetingDatabase.h"
 
+#include "Database/MeetingListsNotifier.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Query.h"
@@ -360,6 +361,7 @@ void MeetingDatabase::refreshAll()
 {
     attendingMeetings() = fetchAttendingMeetings();
     hostingMeetings() = fetchHostingMeetings();
+    MeetingListsNotifier::listsReplaced();
 }
 
 MeetingDatabase::MeetingLists MeetingDatabase::fetchAttendingMeetings()

@@ -23,6 +23,7 @@ void layOut(AddAttendeeByNumberTableViewController& form)
 
     ComposerRowPrototypes::addFormButtons(form, segue::cancelAddAttendee, QStringLiteral("add"),
                                           segue::unwindFromAddingAttendeeByNumber);
+    ComposerRowPrototypes::confirmOnReturn(form);
 }
 
 }  // namespace

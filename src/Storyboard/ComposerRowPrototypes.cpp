@@ -72,3 +72,12 @@ void ComposerRowPrototypes::addFormButtons(ui::ViewController& form, const QStri
     form.connectSegue(confirm, &ui::BarButtonItem::triggered, confirmSegue);
     item->setRightBarButtonItem(confirm);
 }
+
+void ComposerRowPrototypes::confirmOnReturn(ui::ViewController& form)
+{
+    ui::BarButtonItem* confirm = form.navigationItem()->rightBarButtonItem();
+    if (!confirm)
+        return;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        new QShortcut(QKeySequence(key), form.view(), confirm, &ui::BarButtonItem::trigger, Qt::WindowShortcut);
+}

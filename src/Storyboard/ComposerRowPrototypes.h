@@ -27,6 +27,8 @@ public:
     // The form's two bar buttons: "cancel" on the left and the confirming one on the right, each firing its segue.
     static void addFormButtons(ui::ViewController& form, const QString& cancelSegue, const QString& confirmTitle,
                                const QString& confirmSegue);
+    // Return confirms the form as its confirming button does (in a form whose inputs take no new lines).
+    static void confirmOnReturn(ui::ViewController& form);
 
     static constexpr double textRowHeight = 54;
     static constexpr double fieldRowHeight = 64;

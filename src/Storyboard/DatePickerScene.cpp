@@ -29,6 +29,7 @@ void layOut(DatePickerViewController& picker)
 
     picker.navigationItem()->setTitle(QStringLiteral("start"));
     ComposerRowPrototypes::addFormButtons(picker, segue::cancelDatePick, QStringLiteral("done"), segue::datePicked);
+    ComposerRowPrototypes::confirmOnReturn(picker);
 }
 
 }  // namespace

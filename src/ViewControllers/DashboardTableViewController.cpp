@@ -4,6 +4,7 @@
 #include "Cells/MeetingComposerSummaryTitleCell.h"
 #include "Cells/MeetingTableViewCell.h"
 #include "Database/MeetingDatabase.h"
+#include "Database/MeetingListsNotifier.h"
 #include "Helpers/DateHelper.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationItem.h"
@@ -43,6 +44,12 @@ void DashboardTableViewController::viewDidLoad()
     registerUpcomingTabBarItem();
     setNextMeeting(MeetingDatabase::nextAcceptedMeeting());
     setAutomaticRowHeights(estimatedRowHeight);
+    connect(&MeetingListsNotifier::shared(), &MeetingListsNotifier::listsChanged, this, [this] {
+        // On display, a refresh that brings another next meeting shows it.
+        const std::shared_ptr<Meeting> next = MeetingDatabase::nextAcceptedMeeting();
+        if (isAppearing() && !MeetingListsNotifier::showAlike(next.get(), m_nextMeeting.get()))
+            setNextMeeting(next);
+    });
 }
 
 void DashboardTableViewController::viewWillAppear(bool animated)

@@ -2,6 +2,7 @@
 
 #include "Cells/MeetingComposerSummaryAttendeesCell.h"
 #include "Cells/TalkingPointWithProfilesCell.h"
+#include "Database/MeetingListsNotifier.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Console.h"
 #include "Platform/UI/NavigationController.h"
@@ -22,6 +23,24 @@ void MeetingSummaryTableViewController::viewDidLoad()
 {
     TovraTableViewController::viewDidLoad();
     setAutomaticRowHeights(100);
+    connect(&MeetingListsNotifier::shared(), &MeetingListsNotifier::listsChanged, this,
+            &MeetingSummaryTableViewController::storeListsChanged);
+}
+
+void MeetingSummaryTableViewController::storeListsChanged()
+{
+    // On display, the summary shows its meeting as the refresh found it (an answer that arrived, an edit).
+    if (!isAppearing() || !m_meeting->id())
+        return;
+    for (const MeetingDatabase::MeetingLists& lists :
+         {MeetingDatabase::getAttendingMeetings(), MeetingDatabase::getHostingMeetings()}) {
+        if (const std::optional<MeetingDatabase::MeetingIndex> found = MeetingDatabase::indexOfMeeting(*m_meeting, lists)) {
+            const std::shared_ptr<Meeting>& meeting = lists[found->first][found->second];
+            if (!MeetingListsNotifier::showAlike(meeting.get(), m_meeting.get()))
+                setMeeting(meeting);
+            return;
+        }
+    }
 }
 
 void MeetingSummaryTableViewController::setMeeting(const std::shared_ptr<Meeting>& meeting)

@@ -39,6 +39,8 @@ public:
 
 private:
     bool isHost() const;
+    // A refresh replaced the store's lists.
+    void storeListsChanged();
 
     std::shared_ptr<Meeting> m_meeting;
     QPointer<ui::BarButtonItem> m_editBarButton;

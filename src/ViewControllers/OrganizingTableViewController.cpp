@@ -4,6 +4,7 @@
 #include "Cells/MeetingSectionNullStateCell.h"
 #include "Cells/MeetingTableViewCell.h"
 #include "Cells/TovraTableViewHeaderCell.h"
+#include "Database/MeetingListsNotifier.h"
 #include "Helpers/TovraColor.h"
 #include "Model/CurrentUser.h"
 #include "Model/DebugForm.h"
@@ -68,6 +69,8 @@ void OrganizingTableViewController::viewDidLoad()
     }
     m_headers = headersOf(m_mode == Mode::Organizing);
     setAutomaticRowHeights(100);
+    connect(&MeetingListsNotifier::shared(), &MeetingListsNotifier::listsChanged, this,
+            &OrganizingTableViewController::storeListsChanged);
 }
 
 void OrganizingTableViewController::setMeetings(const MeetingDatabase::MeetingLists& meetings)
@@ -274,15 +277,34 @@ bool OrganizingTableViewController::isSpacerRow(const ui::IndexPath& indexPath) 
 
 void OrganizingTableViewController::reloadMeetingsForSelectedTab()
 {
-    ui::TabBarController* tabs = tabBarController();
-    if (!tabs)
+    if (!tabBarController())
         return;
-    if (tabs->selectedIndex() == organizingTabIndex)
-        setMeetings(MeetingDatabase::getHostingMeetings());
-    else if (tabs->selectedIndex() == upcomingTabIndex)
-        setMeetings(MeetingDatabase::getAttendingMeetings());
+    if (const std::optional<MeetingDatabase::MeetingLists> lists = storeListsForSelectedTab())
+        setMeetings(*lists);
     else
         platform::console(QStringLiteral("invalid tab"));
+}
+
+std::optional<MeetingDatabase::MeetingLists> OrganizingTableViewController::storeListsForSelectedTab() const
+{
+    ui::TabBarController* tabs = tabBarController();
+    if (!tabs)
+        return std::nullopt;
+    if (tabs->selectedIndex() == organizingTabIndex)
+        return MeetingDatabase::getHostingMeetings();
+    if (tabs->selectedIndex() == upcomingTabIndex)
+        return MeetingDatabase::getAttendingMeetings();
+    return std::nullopt;
+}
+
+void OrganizingTableViewController::storeListsChanged()
+{
+    // Only the tab on display; the other reads the lists when it is shown.
+    if (!isAppearing())
+        return;
+    const std::optional<MeetingDatabase::MeetingLists> lists = storeListsForSelectedTab();
+    if (lists && !MeetingListsNotifier::showAlike(*lists, m_meetings))
+        setMeetings(*lists);
 }
 
 void OrganizingTableViewController::setEmptyBackButton()

@@ -58,6 +58,10 @@ private:
 
     bool isSpacerRow(const ui::IndexPath& indexPath) const;
     void reloadMeetingsForSelectedTab();
+    // The store's lists for the tab selected now; none without a tab bar or under another tab index.
+    std::optional<MeetingDatabase::MeetingLists> storeListsForSelectedTab() const;
+    // A refresh replaced the store's lists: the tab on display shows them, keeping its place.
+    void storeListsChanged();
     // The back button the pushed screen shows: without a title before the composer, the default otherwise.
     void setEmptyBackButton();
     void setDefaultBackButton();

@@ -132,8 +132,9 @@ TEST_F(DashboardTableViewControllerTest, EveryAppearanceReadsTheNextAcceptedMeet
     storeMeeting("planning", QDateTime::currentDateTime().addDays(2).addSecs(3600), {me});
     storeMeeting("unanswered", QDateTime::currentDateTime().addDays(1), {});
     MeetingTabsHarness::refresh();
-    // Nothing changes while the dashboard stays on screen.
-    EXPECT_EQ(dashboard()->nextMeeting(), nullptr);
+    // The dashboard on display shows what the refresh found.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dashboard()->nextMeeting() != nullptr; }, 5000));
+    EXPECT_EQ(dashboard()->nextMeeting()->title(), "planning");
 
     comeBackToTheDashboard();
     ASSERT_NE(dashboard()->nextMeeting(), nullptr);

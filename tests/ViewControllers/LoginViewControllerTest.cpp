@@ -7,14 +7,18 @@
 #include "Platform/Backend/User.h"
 #include "Platform/Contacts/ContactStore.h"
 #include "Platform/UI/AlertController.h"
+#include "Platform/UI/Animations.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationController.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/LaunchedApplication.h"
+#include "Support/LetTransitionsRun.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -225,3 +229,23 @@ TEST_F(LoginViewControllerTest, TheLoginSegueWaitsForASignedInBackendUser)
 }
 
 }  // namespace
+
+TEST_F(LoginViewControllerTest, AClickThatCameWhileTheLogInRanFindsTheTabsOnTheirWay)
+{
+    // The second click of a double click reaches the event loop while the log-in still runs.
+    ui::Animations::setEnabled(true);
+    ui::Button* button = login()->actionButton();
+    QObject::connect(button, &ui::Button::tapped, button, [button] {
+        const QPointF centre = QRectF(button->rect()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(button, new QMouseEvent(type, centre, button->mapToGlobal(centre),
+                                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        }
+    }, Qt::SingleShotConnection);
+    app.type(LaunchedApplication::sofia.typedName);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(consoleCount("performing login..."), 1);
+    ASSERT_EQ(app.root()->viewControllers().size(), 2);
+    EXPECT_TRUE(app.showsTabs());
+}

@@ -3,6 +3,8 @@
 #include "Cells/MeetingSectionNullStateCell.h"
 #include "Cells/TalkingPointWithProfilesCell.h"
 #include "Database/MeetingDatabase.h"
+#include "Database/MeetingListsNotifier.h"
+#include "Platform/Backend/Object.h"
 #include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
@@ -11,6 +13,7 @@
 #include "Support/ConsoleCapture.h"
 #include "Support/LetTransitionsRun.h"
 #include "Support/MeetingTabsHarness.h"
+#include "Support/TemporaryBackend.h"
 #include "ViewControllers/Composer/ComposeMeetingViewController.h"
 #include "ViewControllers/DashboardTableViewController.h"
 #include "ViewControllers/MeetingSummaryTableViewController.h"
@@ -18,6 +21,8 @@
 #include "ViewControllers/TalkingPointSummaryTableViewController.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 namespace {
 
@@ -129,6 +134,42 @@ protected:
     MeetingTabsHarness harness{me};
     ConsoleCapture console;
 };
+
+TEST_F(MeetingSummaryTableViewControllerTest, TheHostsOpenSummaryShowsTheAnswerARefreshBrings)
+{
+    const QString id = MeetingTabsHarness::store(acceptedMeeting(me, 30, 3));
+    MeetingSummaryTableViewController* summary = openSummary(harness, organizingTab);
+    ASSERT_NE(summary, nullptr);
+    const std::shared_ptr<Meeting> opened = summary->meeting();
+
+    // The third person accepts elsewhere, ticking the first point; the host's application comes back.
+    std::optional<backend::Object> stored = FreshMeetingStore::storedObject(id);
+    ASSERT_TRUE(stored);
+    stored->setValue("respondedYes", QStringList{other, me, third});
+    QStringList points = storedPoints(3);
+    points[0] = TalkingPoint(QStringLiteral("point 1"), {third}).encode();
+    stored->setValue("talkingPoints", points);
+    stored->saveInBackground();
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    MeetingTabsHarness::refresh();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->meeting() != opened; }, 5000));
+    EXPECT_EQ(summary->meeting()->id(), id);
+    EXPECT_EQ(summary->navigationItem()->rightBarButtonItem(), summary->editBarButton());
+    auto* attendees = qobject_cast<MeetingComposerSummaryAttendeesCell*>(
+        visibleCell(summary->tableView(), {0, MeetingSummaryTableViewController::AttendeesSection}));
+    ASSERT_NE(attendees, nullptr);
+    EXPECT_EQ(attendees->attendeeUsernames(), (QStringList{other, me, third}));
+    EXPECT_EQ(summary->meeting()->talkingPoints()[0]->relevantUsers(), QStringList{third});
+
+    // A refresh that no longer finds it leaves the summary as it was.
+    const std::shared_ptr<Meeting> shown = summary->meeting();
+    MeetingDatabase::hostingMeetings() = MeetingDatabase::MeetingLists{{}, {}};
+    MeetingDatabase::attendingMeetings() = MeetingDatabase::MeetingLists{{}, {}};
+    MeetingListsNotifier::listsReplaced();
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(summary->meeting(), shown);
+}
 
 TEST_F(MeetingSummaryTableViewControllerTest, TappingATalkingPointOpensItsDetail)
 {

@@ -7,6 +7,8 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/TabBarController.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/TabBarItem.h"
 #include "Platform/UI/Window.h"
 #include "Storyboard/MainStoryboard.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
@@ -435,5 +438,80 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         "MeetingSummaryTableViewController"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class OrganizingAnimationsTest : public OrganizingTableViewControllerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrganizingAnimationsTest, TheTabOnDisplayShowsWhatARefreshFoundWhereThePersonWas)
+{
+    for (int i = 1; i <= 12; ++i)
+        MeetingTabsHarness::store(accepted(QStringLiteral("Meeting %1").arg(i, 2, 10, QLatin1Char('0'))));
+    MeetingTabsHarness::refresh();
+    OrganizingTableViewController* screen = harness.showTab(upcomingTab);
+    ui::TableView* table = screen->tableView();
+    table->setContentOffset(200);
+    table->layoutIfNeeded();
+    const ui::IndexPath focusedRow(4, 1);
+    ASSERT_NE(table->cellForRow(focusedRow), nullptr);
+    table->cellForRow(focusedRow)->setFocus(Qt::TabFocusReason);
+    const QString focusedTitle = rowKind(table, focusedRow);
+    ui::Animations::setEnabled(GetParam());
+
+    // An invitation arrives and the application comes back to the foreground.
+    MeetingTabsHarness::store(awaiting("New", 1));
+    MeetingTabsHarness::refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->meetings().value(0).size() == 1; }, 5000));
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(screen->meetings()[0][0]->title(), "New");
+    EXPECT_EQ(MeetingDatabase::upcomingTabBarItem()->image()->name(), "tab_upcoming_with_badge");
+    EXPECT_EQ(table->contentOffset(), 200);
+    EXPECT_EQ(rowKind(table, focusedRow), focusedTitle);
+    EXPECT_EQ(QApplication::focusWidget(), table->cellForRow(focusedRow));
+
+    // A refresh that finds the same leaves the table as it is.
+    ui::TableViewCell* shown = table->cellForRow(focusedRow);
+    MeetingTabsHarness::refresh();
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(table->cellForRow(focusedRow), shown);
+
+    // The tab not on display reads the lists when it is shown.
+    OrganizingTableViewController* organizing = harness.showTab(organizingTab);
+    MeetingTabsHarness::store(draft("Later"));
+    MeetingTabsHarness::refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return organizing->meetings().value(0).size() == 1; }, 5000));
+    EXPECT_EQ(rowKind(organizing->tableView(), {0, 0}), "draft Later");
+}
+
+TEST_P(OrganizingAnimationsTest, AScreenThatAppearsLeavesTheFocusToTab)
+{
+    MeetingTabsHarness::store(hosted("Retro"));
+    MeetingTabsHarness::refresh();
+    OrganizingTableViewController* screen = harness.showTab(organizingTab);
+    ui::NavigationController* navigation = harness.navigation(organizingTab);
+    screen->tableView()->layoutIfNeeded();
+    ui::Animations::setEnabled(GetParam());
+
+    // A control pressed by the keyboard; what shows next has no focus until Tab gives it.
+    const auto press = [&](QWidget* control, Qt::Key key, qsizetype screens) {
+        ASSERT_NE(control, nullptr);
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, key);
+        ASSERT_TRUE(letTransitionsRun());
+        ASSERT_EQ(navigation->viewControllers().size(), screens);
+        EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    };
+    // Return on the hosted meeting opens its summary with nothing focused, so the next Return opens no composer.
+    press(screen->tableView()->cellForRow({0, 1}), Qt::Key_Return, 2);
+    EXPECT_NE(qobject_cast<MeetingSummaryTableViewController*>(navigation->topViewController()), nullptr);
+    // Back by the keyboard; the bar's button that stood for "Back" or "Edit" keeps nothing.
+    press(navigation->navigationBar()->backButton(), Qt::Key_Space, 1);
+    // "+" opens a composer whose "save", the same button of the bar, has not got the focus.
+    press(navigation->navigationBar()->rightButton(), Qt::Key_Space, 2);
+    QTest::keyClick(navigation->view()->window(), Qt::Key_Return);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(navigation->viewControllers().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, OrganizingAnimationsTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Animated" : "AtOnce"; });
 
 }  // namespace

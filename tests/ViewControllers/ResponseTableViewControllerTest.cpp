@@ -2,16 +2,21 @@
 #include "Cells/ResponseTalkingPointCell.h"
 #include "Database/MeetingDatabase.h"
 #include "Platform/Backend/Object.h"
+#include "Platform/UI/Animations.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/Window.h"
 #include "Storyboard/MainStoryboard.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/ConsoleCapture.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/MeetingTabsHarness.h"
 #include "ViewControllers/OrganizingTableViewController.h"
 #include "ViewControllers/ResponseTableViewController.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
 
 #include <vector>
 
@@ -130,6 +135,38 @@ INSTANTIATE_TEST_SUITE_P(
                                {false, false, true},
                                false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class ResponseFocusTest : public ResponseTableViewControllerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ResponseFocusTest, SpaceTicksPointsAndTheFocusStaysOnTheirRows)
+{
+    ResponseTableViewController* response = open(invitation(3));
+    ASSERT_NE(response, nullptr);
+    ui::TableView* table = response->tableView();
+    table->layoutIfNeeded();
+    ui::Animations::setEnabled(GetParam());
+
+    // Tab to the first point, Space; Tab to the next, Space: each reload gives the focus back to the row.
+    table->cellForRow(point1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(QApplication::focusWidget(), table->cellForRow(point1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), table->cellForRow(point2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(QApplication::focusWidget(), table->cellForRow(point2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(letTransitionsRun());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_TRUE(letTransitionsRun());
+
+    EXPECT_EQ(harness.top(upcomingTab), response);
+    EXPECT_EQ(response->selectedPoints(), (QList<bool>{true, true, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, ResponseFocusTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Animated" : "AtOnce"; });
 
 TEST_F(ResponseTableViewControllerTest, SubmittingAtOnceDeclinesAndTakesTheRowOffTheTab)
 {

@@ -163,8 +163,11 @@ bool AlertController::eventFilter(QObject* watched, QEvent* event)
             m_buttons.at(index)->click();
         break;
     case Qt::Key_Escape:
+        // An alert with one button has nothing else to answer; Escape closes it as that button does.
         if (const Action* cancel = cancelAction(m_actions))
             chooseAction(cancel->title);
+        else if (m_actions.size() == 1)
+            chooseAction(m_actions.first().title);
         break;
     default: {
         // Tab goes round the alert's own buttons.

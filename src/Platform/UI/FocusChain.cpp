@@ -1,5 +1,6 @@
 #include "Platform/UI/FocusChain.h"
 
+#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -62,6 +63,20 @@ bool FocusChain::moveFocus(QWidget* from, bool next)
         target = before == inputs.begin() ? inputs.last() : *(before - 1);
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+void FocusChain::letGo(QWidget* leaving)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (leaving && focused && (focused == leaving || leaving->isAncestorOf(focused)))
+        focused->clearFocus();
+}
+
+void FocusChain::keepWithin(QWidget* kept)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && !(kept && (focused == kept || kept->isAncestorOf(focused))))
+        focused->clearFocus();
 }
 
 }  // namespace ui

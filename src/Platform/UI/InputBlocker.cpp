@@ -1,13 +1,16 @@
 #include "Platform/UI/InputBlocker.h"
 
 #include <QCoreApplication>
-#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace ui {
 
 namespace {
 
-bool isInput(QEvent::Type type)
+bool isPointerInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::MouseButtonPress:
@@ -15,8 +18,6 @@ bool isInput(QEvent::Type type)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
@@ -24,6 +25,41 @@ bool isInput(QEvent::Type type)
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
     case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
+// The focused input that takes typing.
+bool isFocusedTextInput(QObject* watched)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget != widget->window()->focusWidget())
+        return false;
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (auto* text = qobject_cast<QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    return false;
+}
+
+// Keys that leave the input or answer what it belongs to, which must not act on a screen still moving.
+bool movesOn(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
         return true;
     default:
         return false;
@@ -50,13 +86,23 @@ void InputBlocker::hold()
 void InputBlocker::release()
 {
     InputBlocker& blocker = shared();
-    if (blocker.m_holds > 0)
-        --blocker.m_holds;
+    if (blocker.m_holds > 0 && --blocker.m_holds == 0)
+        blocker.deliverWaitingKeys();
 }
 
 bool InputBlocker::isHolding()
 {
     return shared().m_holds > 0;
+}
+
+void InputBlocker::deliverWaitingKeys()
+{
+    // Posted, so that they come after what the end of the hold does (the screen that appears) and before any
+    // key typed later.
+    for (WaitingKey& waiting : std::exchange(m_waitingKeys, {})) {
+        if (waiting.target)
+            QCoreApplication::postEvent(waiting.target, waiting.event.release());
+    }
 }
 
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event)
@@ -67,7 +113,19 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event)
     // its track of the buttons, so that the next click after the hold goes where it is made.
     if (event->type() == QEvent::Shortcut)
         return true;
-    return watched->isWidgetType() && isInput(event->type());
+    if (!watched->isWidgetType())
+        return false;
+    if (isPointerInput(event->type()))
+        return true;
+    if (!isKey(event->type()))
+        return false;
+    if (!isFocusedTextInput(watched))
+        return true;
+    // Once one key waits, every later one waits behind it, so that they all come in the order typed.
+    if (m_waitingKeys.empty() && !movesOn(*static_cast<QKeyEvent*>(event)))
+        return false;
+    m_waitingKeys.push_back(WaitingKey{watched, std::unique_ptr<QEvent>(event->clone())});
+    return true;
 }
 
 }  // namespace ui

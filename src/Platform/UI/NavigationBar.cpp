@@ -2,6 +2,7 @@
 
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
+#include "Platform/UI/FocusChain.h"
 #include "Platform/UI/Label.h"
 #include "Platform/UI/NavigationItem.h"
 
@@ -109,6 +110,8 @@ void NavigationBar::setTitleTextAttributes(const TextAttributes& attributes)
 void NavigationBar::setItems(NavigationItem* topItem, std::optional<QString> backButtonTitle)
 {
     if (m_topItem != topItem) {
+        // The bar's buttons stand for another screen from now on; the focus on one of them is not that screen's.
+        FocusChain::letGo(this);
         if (m_topItem)
             disconnect(m_topItem, nullptr, this, nullptr);
         m_topItem = topItem;

@@ -5,6 +5,7 @@
 #include "Platform/UI/TableViewDataSource.h"
 #include "Platform/UI/TableViewDelegate.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QtDebug>
@@ -174,6 +175,9 @@ void TableView::release(TableViewCell* cell)
         return;
     if (cell == m_swipedCell)
         closeSwipe();
+    // Hidden with the focus, a cell would hand it to whatever comes next in the window (another screen's button).
+    if (QWidget* focused = QApplication::focusWidget(); focused && (focused == cell || cell->isAncestorOf(focused)))
+        setFocus(Qt::OtherFocusReason);
     cell->setHidden(true);
     cell->setSelected(false);
     cell->setHighlighted(false);
@@ -219,6 +223,7 @@ void TableView::reloadData()
     }
     // Rows that change in number on screen move to their new places; the rows as they stood are kept for that.
     const bool wasLoaded = m_loaded;
+    rememberFocusedRow();
     releaseAll();
     std::vector<Section> before = std::move(m_sections);
     m_sections.clear();
@@ -461,6 +466,40 @@ void TableView::layoutRows()
     m_layingOut = false;
     if (std::exchange(m_reloadPending, false))
         reloadData();
+    else
+        restoreFocusedRow();
+}
+
+void TableView::rememberFocusedRow()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return;
+    for (auto it = m_visible.constBegin(); it != m_visible.constEnd(); ++it) {
+        TableViewCell* cell = it.value();
+        if (cell && (cell == focused || cell->isAncestorOf(focused))) {
+            m_focusedRow = FocusedRow{it.key(), focused == cell ? QString() : focused->objectName()};
+            return;
+        }
+    }
+}
+
+void TableView::restoreFocusedRow()
+{
+    if (!m_focusedRow)
+        return;
+    const FocusedRow row = *std::exchange(m_focusedRow, std::nullopt);
+    // The person may have moved on meanwhile.
+    if (!hasFocus())
+        return;
+    TableViewCell* cell = m_visible.value(row.indexPath);
+    if (!cell)
+        return;
+    QWidget* target = row.controlName.isEmpty() ? nullptr : cell->findChild<QWidget*>(row.controlName);
+    if (!target || !target->isVisibleTo(cell) || !target->isEnabled())
+        target = (cell->focusPolicy() & Qt::TabFocus) ? cell : nullptr;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void TableView::layoutSubviews()

@@ -154,6 +154,9 @@ private:
     bool isValid(const IndexPath& indexPath) const;
     double measure(TableViewCell* cell, double width) const;
     void applySelection(TableViewCell* cell, const IndexPath& indexPath) const;
+    // A reload keeps the focus on the row it was on: the table holds it while the rows are built again.
+    void rememberFocusedRow();
+    void restoreFocusedRow();
 
     Style m_style;
     TableViewDataSource* m_dataSource = nullptr;
@@ -181,6 +184,12 @@ private:
     QList<StaticSection> m_staticSections;
     QSet<TableViewCell*> m_staticCells;
     QList<IndexPath> m_selected;
+    struct FocusedRow {
+        IndexPath indexPath;
+        // The control inside the cell that held it, none for the cell itself.
+        QString controlName;
+    };
+    std::optional<FocusedRow> m_focusedRow;
 
     Transition m_rowAnimation;
     QPointer<TableViewCell> m_swipedCell;

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -54,7 +56,8 @@ TextField::TextField(const QRectF& frame, QWidget* parent)
                 m_delegate->textFieldDidEndEditing(this);
         });
     setFocusProxy(m_edit);
-    connect(m_edit, &QLineEdit::textEdited, this, &TextField::userEdited);
+    // Every change the person makes, undo and redo among them; the field's own changes block the signal.
+    connect(m_edit, &QLineEdit::textChanged, this, &TextField::userEdited);
     // Read before an edit changes them: the edit replaced that selection.
     connect(m_edit, &QLineEdit::selectionChanged, this, &TextField::rememberSelection);
     connect(m_edit, &QLineEdit::cursorPositionChanged, this, &TextField::rememberSelection);
@@ -74,11 +77,13 @@ TextField::~TextField()
 
 QString TextField::text() const
 {
-    return m_edit->text();
+    return m_deciding ? m_committedText : m_edit->text();
 }
 
 void TextField::setText(const QString& text)
 {
+    if (m_deciding)
+        m_setWhileDeciding = true;
     const QSignalBlocker blocker(m_edit);
     m_edit->setText(text);
     m_committedText = m_edit->text();
@@ -166,32 +171,33 @@ void TextField::draw(QPainter& painter)
 void TextField::userEdited(const QString& newText)
 {
     const QString before = m_committedText;
-    const int caretAfterTyping = m_edit->cursorPosition();
+    if (newText == before)
+        return;
     const TextEdit edit =
         TextEdit::atSelection(before, m_selectionBeforeEdit, newText).value_or(TextEdit::between(before, newText));
-    {
-        // Back to the text before the edit while the delegate decides.
-        const QSignalBlocker blocker(m_edit);
-        m_edit->setText(before);
-        m_edit->setCursorPosition(int(edit.range.end()));
-    }
+    // The input keeps the edit, and its undo history with it, while the delegate decides on the text before it.
+    m_deciding = true;
+    m_setWhileDeciding = false;
     const bool allowed = !m_delegate || m_delegate->textFieldShouldChangeCharacters(this, edit.range, edit.replacement);
+    m_deciding = false;
     if (!allowed) {
+        if (!m_setWhileDeciding) {
+            const QSignalBlocker blocker(m_edit);
+            m_edit->setText(before);
+            m_edit->setCursorPosition(int(edit.range.end()));
+        }
         m_committedText = m_edit->text();
         rememberSelection();
         return;
     }
-    const QString current = m_edit->text();
-    {
+    if (m_setWhileDeciding) {
+        // The delegate changed the text itself; the edit lands in what it left, as a step of the undo history.
+        const QString current = m_edit->text();
+        const qsizetype start = std::clamp<qsizetype>(edit.range.location, 0, current.size());
+        const qsizetype end = std::clamp<qsizetype>(edit.range.end(), start, current.size());
         const QSignalBlocker blocker(m_edit);
-        if (current == before) {
-            m_edit->setText(newText);
-            m_edit->setCursorPosition(caretAfterTyping);
-        } else {
-            // The delegate changed the text itself; the edit lands in what it left.
-            m_edit->setText(edit.appliedTo(current));
-            m_edit->setCursorPosition(int(edit.caretAfter(current)));
-        }
+        m_edit->setSelection(int(start), int(end - start));
+        m_edit->insert(edit.replacement);
     }
     m_committedText = m_edit->text();
     rememberSelection();

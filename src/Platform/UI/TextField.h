@@ -78,6 +78,9 @@ private:
     BorderStyle m_borderStyle = BorderStyle::None;
     KeyboardType m_keyboardType = KeyboardType::Default;
     TextInputEditing* m_editing = nullptr;
+    // While the delegate decides on an edit the input already shows; whether it set the text meanwhile.
+    bool m_deciding = false;
+    bool m_setWhileDeciding = false;
 };
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -91,6 +92,8 @@ void TextView::replaceText(const QString& text, qsizetype caret)
 
 void TextView::setText(const QString& text)
 {
+    if (m_deciding)
+        m_setWhileDeciding = true;
     replaceText(text, text.size());
 }
 
@@ -193,22 +196,35 @@ void TextView::documentChanged()
     const QString after = m_edit->toPlainText();
     if (before == after)
         return;
-    const qsizetype caretAfterTyping = m_edit->textCursor().position();
     // The document may report a whole paragraph for a paste into it; the selection it replaced is exact.
     std::optional<TextEdit> found = TextEdit::atSelection(before, m_selectionBeforeEdit, after);
     if (!found && change)
         found = TextEdit::reported(before, change->position, change->removed, change->added, after);
     const TextEdit edit = found.value_or(TextEdit::between(before, after));
-    // Back to the text before the edit while the delegate decides.
-    replaceText(before, edit.range.end());
+    // The input keeps the edit, and its undo history with it, while the delegate decides on the text before it.
+    m_deciding = true;
+    m_setWhileDeciding = false;
     const bool allowed = !m_delegate || m_delegate->textViewShouldChangeText(this, edit.range, edit.replacement);
-    if (!allowed)
+    m_deciding = false;
+    if (!allowed) {
+        if (!m_setWhileDeciding)
+            replaceText(before, edit.range.end());
         return;
-    const QString current = m_committedText;
-    if (current == before)
-        replaceText(after, caretAfterTyping);
-    else
-        replaceText(edit.appliedTo(current), edit.caretAfter(current));
+    }
+    if (m_setWhileDeciding) {
+        // The delegate changed the text itself; the edit lands in what it left, as a step of the undo history.
+        const QString current = m_committedText;
+        QTextCursor cursor = m_edit->textCursor();
+        cursor.setPosition(int(std::clamp<qsizetype>(edit.range.location, 0, current.size())));
+        cursor.setPosition(int(std::clamp<qsizetype>(edit.range.end(), cursor.position(), current.size())),
+                           QTextCursor::KeepAnchor);
+        m_settingText = true;
+        cursor.insertText(edit.replacement);
+        m_settingText = false;
+        m_edit->setTextCursor(cursor);
+    }
+    m_committedText = m_edit->toPlainText();
+    m_selectionBeforeEdit = selectedRange();
     emit textChanged();
     if (m_delegate)
         m_delegate->textViewDidChange(this);

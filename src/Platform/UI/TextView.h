@@ -78,6 +78,9 @@ private:
     KeyboardType m_keyboardType = KeyboardType::Default;
     TextInputEditing* m_editing = nullptr;
     bool m_settingText = false;
+    // While the delegate decides on an edit the input already shows; whether it set the text meanwhile.
+    bool m_deciding = false;
+    bool m_setWhileDeciding = false;
     struct DocumentChange {
         int position;
         int removed;

@@ -1,6 +1,7 @@
 #include "Platform/UI/ViewController.h"
 
 #include "Platform/Console.h"
+#include "Platform/UI/FocusChain.h"
 #include "Platform/UI/InputBlocker.h"
 #include "Platform/UI/LivePointers.h"
 #include "Platform/UI/NavigationController.h"
@@ -206,6 +207,9 @@ void ViewController::endAppearanceTransition()
 
 void ViewController::beginTransition(ViewController* leaving, ViewController* arriving, bool animated)
 {
+    // A control of a screen that leaves never keeps the focus; the screen that appears gives it (or not) itself.
+    if (leaving && leaving->isViewLoaded())
+        FocusChain::letGo(leaving->view());
     if (leaving)
         leaving->beginAppearanceTransition(false, animated);
     if (arriving)
@@ -425,6 +429,8 @@ void ViewController::presentViewController(ViewController* controller, bool anim
     controller->setParent(this);
     m_presentationHost = host;
     m_focusBeforePresentation = QApplication::focusWidget();
+    // The keys go to the presented screen, not to what it covers.
+    FocusChain::keepWithin(controller->view());
     host->installEventFilter(this);
 
     View* presentedView = controller->view();

@@ -2,6 +2,7 @@
 
 #include "Platform/Contacts/ContactPickerDelegate.h"
 #include "Platform/UI/Animations.h"
+#include "Platform/UI/InputBlocker.h"
 #include "Platform/UI/Window.h"
 #include "Support/ContactCards.h"
 #include "Support/TemporaryDataFolder.h"
@@ -133,4 +134,19 @@ TEST_F(ContactPickerViewControllerTest, CancelClosesWithoutTellingTheDelegate)
     QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return presenter->presentedViewController() == nullptr; }, 5000));
     EXPECT_TRUE(delegate.picks.isEmpty());
+}
+
+TEST_F(ContactPickerViewControllerTest, ASearchTypedFastWhileTheRowsSlideKeepsEveryLetter)
+{
+    // Each letter changes the number of rows, and the rows slide while the next letters come.
+    ui::Animations::setEnabled(true);
+    QLineEdit* edit = picker->searchField()->lineEdit();
+    picker->searchField()->becomeFirstResponder();
+    QTest::keyClicks(edit, "chloe", Qt::NoModifier, 30);
+    EXPECT_EQ(edit->text(), "chloe");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ui::InputBlocker::isHolding(); }, 5000));
+    EXPECT_EQ(listedIdentifiers(), QStringList{"chloe"});
+    EXPECT_EQ(picker->tableView()->numberOfRows(0), 1);
+    EXPECT_EQ(cell(0)->textLabel()->text(), "Chlo\u00e9 Dupont");
+    ui::Animations::setEnabled(false);
 }

@@ -70,7 +70,8 @@ TEST_F(AlertControllerTest, ReturnAndEscapeAnswerWithThePreferredAndTheCancelAct
         QString chosen;  // empty: the alert stays
     } cases[] = {
         {"the only action on Return", okOnly, {Qt::Key_Return}, "OK"},
-        {"no cancel action for Escape", okOnly, {Qt::Key_Escape}, ""},
+        {"the only action on Escape too", okOnly, {Qt::Key_Escape}, "OK"},
+        {"no cancel action among two for Escape", twoAlike, {Qt::Key_Escape}, ""},
         {"the one that is not cancel on Return", cancelOrDelete, {Qt::Key_Enter}, "Delete"},
         {"the cancel action on Escape", cancelOrDelete, {Qt::Key_Escape}, "Cancel"},
         {"Tab goes round the buttons, Space taps", cancelOrDelete, {Qt::Key_Tab, Qt::Key_Space}, "Cancel"},

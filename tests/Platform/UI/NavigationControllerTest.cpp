@@ -138,6 +138,13 @@ TEST_F(NavigationControllerTest, WhileAScreenSlidesInInputAndFurtherPushesAreHel
     EXPECT_EQ(console.lines(), QStringList{"warning: RecordingViewController is not pushed while a transition runs"});
     EXPECT_EQ(taps, 0);
     EXPECT_EQ(field->text(), "");
+    // Typing goes on into the text input that has the focus; a Return waits for the end and comes after.
+    field->setFocus(Qt::OtherFocusReason);
+    QObject::connect(field, &QLineEdit::returnPressed, [&] { log << "return " + field->text(); });
+    QTest::keyClicks(field, "cd");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->text(), "cd");
+    EXPECT_FALSE(log.contains("return cd"));
 
     ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(navigation->viewControllers(), (QList<ui::ViewController*>{root, pushed}));
@@ -145,7 +152,8 @@ TEST_F(NavigationControllerTest, WhileAScreenSlidesInInputAndFurtherPushesAreHel
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     QTest::keyClicks(field, "ab");
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(field->text(), "cdab");
+    EXPECT_EQ(log.count("return cd"), 1);
 }
 
 struct BackButtonCase {

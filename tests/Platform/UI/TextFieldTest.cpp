@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,3 +206,32 @@ TEST_F(TextFieldTest, TheKeyboardStaysUpWhileTheFocusMovesFromOneFieldToAnother)
 }
 
 }  // namespace
+
+TEST_F(TextFieldTest, UndoAndRedoTakeBackThePersonsEditsAndAreOfferedAsEdits)
+{
+    QLineEdit* edit = field->lineEdit();
+    QTest::keyClicks(edit, "ab");
+    const auto undoes = [&](const std::function<void()>& act, const QString& before) {
+        const qsizetype asked = delegate.asked.size();
+        act();
+        EXPECT_NE(field->text(), before);
+        EXPECT_EQ(field->text(), edit->text());
+        ASSERT_EQ(delegate.asked.size(), asked + 1);
+        const auto& [range, replacement] = delegate.asked.last();
+        EXPECT_EQ(QString(before).replace(range.location, range.length, replacement), field->text());
+        EXPECT_EQ(delegate.events.last(), "change:" + field->text());
+    };
+    undoes([&] { QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier); }, "ab");
+    const QString undone = field->text();
+    undoes([&] { QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, undone);
+    EXPECT_EQ(field->text(), "ab");
+    // The context menu's Undo and Redo.
+    undoes([&] { edit->undo(); }, "ab");
+    undoes([&] { edit->redo(); }, undone);
+
+    // An undo the delegate refuses leaves the text.
+    delegate.allow = false;
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), "ab");
+    EXPECT_EQ(edit->text(), "ab");
+}

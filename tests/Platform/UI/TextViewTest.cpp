@@ -131,3 +131,36 @@ TEST_F(TextViewTest, ContentSizeGrowsWithWrappedText)
 }
 
 }  // namespace
+
+TEST_F(TextViewTest, UndoAndRedoTakeBackThePersonsEditsAndAreOfferedAsEdits)
+{
+    QTextEdit* edit = textView->textEdit();
+    QTest::keyClicks(edit, "ab");
+    const auto undoes = [&](const std::function<void()>& act, const QString& before) {
+        const qsizetype asked = delegate.asked.size();
+        act();
+        EXPECT_NE(textView->text(), before);
+        EXPECT_EQ(textView->text(), edit->toPlainText());
+        ASSERT_EQ(delegate.asked.size(), asked + 1);
+        const auto& [range, replacement] = delegate.asked.last();
+        EXPECT_EQ(QString(before).replace(range.location, range.length, replacement), textView->text());
+        EXPECT_EQ(delegate.changes.last(), textView->text());
+    };
+    undoes([&] { QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier); }, "ab");
+    const QString undone = textView->text();
+    undoes([&] { QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }, undone);
+    EXPECT_EQ(textView->text(), "ab");
+    undoes([&] { edit->undo(); }, "ab");
+    undoes([&] { edit->redo(); }, undone);
+
+    // What the delegate puts in place of the text stays, and the edit lands in it, undoably.
+    delegate.decide = [](ui::TextView* view, const ui::TextRange&, const QString&) {
+        view->setText("xy");
+        return true;
+    };
+    QTest::keyClick(edit, Qt::Key_C);
+    EXPECT_EQ(textView->text(), "xyc");
+    delegate.decide = {};
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(textView->text(), "xy");
+}

@@ -185,6 +185,23 @@ TEST_F(AttendeesTest, EscapeClosesTheFormAndThePickerAsTheirCancelButtonsDo)
     EXPECT_FALSE(UserDatabase::containsUser("5550400"));
 }
 
+TEST_F(AttendeesTest, ReturnInTheFormAddsTheNumberAsItsAddButtonDoes)
+{
+    activateWindow();
+    page()->tableView()->layoutIfNeeded();
+    page()->tableView()->cellForRow({0, 0})->findChild<ui::Button*>(QStringLiteral("addByNumberButton"))->sendActions();
+    auto* form = presentedForm<AddAttendeeByNumberTableViewController>();
+    ASSERT_NE(form, nullptr);
+    form->nameField()->becomeFirstResponder();
+    QTest::keyClicks(form->nameField()->lineEdit(), "Dee Ray");
+    QTest::keyClick(form->nameField()->lineEdit(), Qt::Key_Tab);
+    QTest::keyClicks(form->numberField()->lineEdit(), "5550400");
+    QTest::keyClick(form->numberField()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(presentedForm<AddAttendeeByNumberTableViewController>(), nullptr);
+    EXPECT_EQ(composer->meeting()->attendees(), (QStringList{host, "5550400"}));
+    EXPECT_TRUE(UserDatabase::containsUser("5550400"));
+}
+
 TEST_F(AttendeesTest, RemovingAnAttendeeMovesTheRowsBelowUp)
 {
     composer->meeting()->attendees() << "5550188" << "19990000" << "5550199";

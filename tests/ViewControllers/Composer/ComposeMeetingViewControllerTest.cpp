@@ -1,6 +1,7 @@
 #include "ComposerFixture.h"
 
 #include "Database/MeetingDatabase.h"
+#include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/PageControl.h"
@@ -8,6 +9,7 @@
 #include "Platform/UI/Window.h"
 #include "Storyboard/MainStoryboard.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "Support/LetTransitionsRun.h"
 #include "Support/TemporaryBackend.h"
 #include "ViewControllers/Composer/AttendeesTableViewController.h"
 #include "ViewControllers/Composer/MeetingComposerInformationTableViewController.h"
@@ -16,6 +18,7 @@
 #include "ViewControllers/OrganizingTableViewController.h"
 #include "ViewControllers/TovraViewController.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -182,6 +185,30 @@ TEST(ComposeMeetingViewControllerOutsideTabsTest, TakesItsOwnFrameAndHandsNoList
     ASSERT_EQ(hosting[0].size(), 1);
     EXPECT_EQ(hosting[0][0], meeting);
 }
+
+class ComposerPageFocusTest : public ComposerFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ComposerPageFocusTest, APageThatLeavesTakesTheFocusWithItAndLeavesNoneBehind)
+{
+    activateWindow();
+    auto* information = visiblePage<MeetingComposerInformationTableViewController>();
+    ASSERT_NE(information, nullptr);
+    information->titleField()->becomeFirstResponder();
+    ASSERT_TRUE(information->titleField()->isFirstResponder());
+    ui::Animations::setEnabled(GetParam());
+
+    ASSERT_TRUE(composer->pageViewController()->showNextPage(true));
+    ASSERT_TRUE(letTransitionsRun());
+    ASSERT_NE(visiblePage<TalkingPointsTableViewController>(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    // Space now presses nothing, and the composer stays.
+    QTest::keyClick(composer->view()->window(), Qt::Key_Space);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(top(), composer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, ComposerPageFocusTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Animated" : "AtOnce"; });
 
 }  // namespace
 

@@ -68,6 +68,18 @@ TEST(DatePickerMinimumDateTest, IsTheNextFiveMinuteMarkWithTheSecondsKept)
 class MeetingComposerInformationTest : public ComposerFixture {
 protected:
     Information* page() const { return visiblePage<Information>(); }
+    // The date button's picker, once its columns have the keys.
+    DatePickerViewController* openDatePicker()
+    {
+        page()->dateButton()->sendActions();
+        DatePickerViewController* picker = presentedForm<DatePickerViewController>();
+        EXPECT_NE(picker, nullptr);
+        if (picker) {
+            ui::DatePickerInput* columns = picker->datePicker()->dateTimeEdit();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return columns->hasFocus(); }, 2000));
+        }
+        return picker;
+    }
 };
 
 TEST_F(MeetingComposerInformationTest, CopiesTheFieldsIntoTheMeetingWhenItLeaves)
@@ -231,11 +243,8 @@ TEST_F(MeetingComposerInformationTest, ThePickerTakesTheArrowsAndEscapeAndLeaves
     page()->titleField()->becomeFirstResponder();
     ASSERT_TRUE(QTest::qWaitFor([&] { return page()->titleField()->isFirstResponder(); }, 2000));
 
-    page()->dateButton()->sendActions();
-    DatePickerViewController* picker = presentedForm<DatePickerViewController>();
+    DatePickerViewController* picker = openDatePicker();
     ASSERT_NE(picker, nullptr);
-    ui::DatePickerInput* columns = picker->datePicker()->dateTimeEdit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return columns->hasFocus(); }, 2000));
     const QDateTime shown = picker->datePicker()->date();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(picker->datePicker()->date(), shown.addDays(1));
@@ -246,6 +255,18 @@ TEST_F(MeetingComposerInformationTest, ThePickerTakesTheArrowsAndEscapeAndLeaves
     for (ui::TextField* field : {page()->titleField(), page()->durationField(), page()->locationField()})
         EXPECT_FALSE(field->lineEdit()->hasSelectedText()) << field->objectName().toStdString();
     EXPECT_EQ(page()->titleField()->text(), "Not yet saved");
+}
+
+TEST_F(MeetingComposerInformationTest, ReturnOnThePickersColumnsIsDone)
+{
+    activateWindow();
+    DatePickerViewController* picker = openDatePicker();
+    ASSERT_NE(picker, nullptr);
+    const QDateTime shown = picker->datePicker()->date();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(presentedForm<DatePickerViewController>(), nullptr);
+    EXPECT_EQ(composer->meeting()->startDate(), shown.addDays(1));
 }
 
 }  // namespace
