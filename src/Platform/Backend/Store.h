@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace backend {
@@ -26,9 +27,12 @@ public:
     static QString databasePath();
     // Closes the calling thread's connection; the next operation on the thread opens a new one.
     static void closeThreadConnection();
+    // How far a move of the store to the current layout has come: objects done out of total.
+    using MoveProgress = std::function<void(qint64 done, qint64 total)>;
     // Opens the calling thread's connection now; the error, naming the file and the engine's reason, when the
-    // store cannot be opened.
-    static std::optional<Error> open();
+    // store cannot be opened. A store of an earlier layout is moved to the current one here, telling progress
+    // as it goes; a move that failed is not tried again until the store is configured again.
+    static std::optional<Error> open(const MoveProgress& progress = {});
 
     static QString newObjectId();
 
