@@ -21,6 +21,7 @@
 
 #include <sqlite3.h>
 
+#include <utility>
 #include <variant>
 
 // Layout of the store, one SQLite file in WAL mode:
@@ -61,6 +62,9 @@ struct Configuration {
     // Why the move of the store to the current layout failed: it is tried once per configuration, since a move
     // that runs out of room may take long before it fails.
     std::optional<Error> failedMove;
+    // Why the session lives only in memory, until it is told; told once.
+    std::optional<Error> unkeptSessionReason;
+    bool unkeptSessionTold = false;
 };
 
 Configuration& configuration()
@@ -317,16 +321,18 @@ bool writeAllIndexRows(SqliteConnection& connection, qint64 seq, const QString& 
     return true;
 }
 
+std::optional<qint64> rowCount(SqliteConnection& connection, const QByteArray& countSql)
+{
+    SqliteStatement count = connection.statement(countSql);
+    return count.next() ? std::optional<qint64>(count.integer(0)) : std::nullopt;
+}
+
 // Copies every object of the earlier layout, in creation order, into the current one.
 bool copyLegacyObjects(SqliteConnection& connection, const Store::MoveProgress& progress)
 {
-    qint64 total = 0;
-    {
-        SqliteStatement count = connection.statement("SELECT count(*) FROM legacy_objects");
-        if (!count.next())
-            return false;
-        total = count.integer(0);
-    }
+    const auto total = rowCount(connection, "SELECT count(*) FROM legacy_objects");
+    if (!total)
+        return false;
     qint64 done = 0;
     SqliteStatement rows = connection.statement(
         "SELECT o.seq, o.id, o.class_name, o.created_at, o.updated_at, f.key, f.kind, f.value "
@@ -356,7 +362,7 @@ bool copyLegacyObjects(SqliteConnection& connection, const Store::MoveProgress& 
             if (pending && !flush(*pending))
                 return false;
             if (pending && progress)
-                progress(++done, total);
+                progress(++done, *total);
             pending = Pending{seq, rows.text(1), rows.text(2), rows.integer(3), rows.integer(4), {}};
         }
         if (rows.type(5) == SqliteStatement::Type::Null)
@@ -367,20 +373,16 @@ bool copyLegacyObjects(SqliteConnection& connection, const Store::MoveProgress& 
     if (rows.failed() || (pending && !flush(*pending)))
         return false;
     if (pending && progress)
-        progress(++done, total);
+        progress(++done, *total);
     return true;
 }
 
 // Gives every object of a store without checksums its checksum, as its row holds it now.
 bool fillChecksums(SqliteConnection& connection, const Store::MoveProgress& progress)
 {
-    qint64 total = 0;
-    {
-        SqliteStatement count = connection.statement("SELECT count(*) FROM objects");
-        if (!count.next())
-            return false;
-        total = count.integer(0);
-    }
+    const auto total = rowCount(connection, "SELECT count(*) FROM objects");
+    if (!total)
+        return false;
     qint64 done = 0;
     SqliteStatement rows = connection.statement("SELECT seq, class_name, id, document FROM objects");
     while (rows.next()) {
@@ -389,7 +391,7 @@ bool fillChecksums(SqliteConnection& connection, const Store::MoveProgress& prog
         if (!update.run())
             return false;
         if (progress)
-            progress(++done, total);
+            progress(++done, *total);
     }
     return !rows.failed();
 }
@@ -745,6 +747,8 @@ void Store::configure(const QString& databasePath, const QByteArray& clientKeyHa
     config.clientKeyHash = clientKeyHash;
     config.unwrittenSessionUserId.reset();
     config.failedMove.reset();
+    config.unkeptSessionReason.reset();
+    config.unkeptSessionTold = false;
     ++config.generation;
 }
 
@@ -1087,12 +1091,35 @@ std::optional<Error> Store::setSession(const QString& userId)
         setUnwrittenSession(std::nullopt);
         return std::nullopt;
     }
-    // A store that can only be read still lets its users sign in, for as long as the process runs.
+    // A store that can only be read, or whose disk is full, still lets its users sign in, for as long as the
+    // process runs.
     if (db->isReadOnly()) {
         setUnwrittenSession(userId);
         return std::nullopt;
     }
-    return storeError(QStringLiteral("Unable to keep the session"), *db);
+    const Error failure = storeError(QStringLiteral("Unable to keep the session"), *db);
+    if ((statement.errorCode() & 0xFF) != SQLITE_FULL)
+        return failure;
+    setUnwrittenSession(userId);
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    if (!config.unkeptSessionTold)
+        config.unkeptSessionReason =
+            Error(failure.code(), failure.message() +
+                                      QStringLiteral(". The disk of %1 is full: you stay signed in only until the "
+                                                     "application ends.")
+                                          .arg(config.databasePath));
+    return std::nullopt;
+}
+
+std::optional<Error> Store::takeUnkeptSessionReason()
+{
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    std::optional<Error> reason = std::exchange(config.unkeptSessionReason, std::nullopt);
+    if (reason)
+        config.unkeptSessionTold = true;
+    return reason;
 }
 
 void Store::clearSession()

@@ -54,7 +54,11 @@ public:
     static std::optional<Error> insertAccount(const QString& username, const QByteArray& passwordHash,
                                               QString& userId);
     static std::optional<Account> account(const QString& username, std::optional<Error>& error);
+    // Keeps the signed-in account in the store; where the store can only be read or its disk is full, for as
+    // long as the process runs.
     static std::optional<Error> setSession(const QString& userId);
+    // Why a session was kept only in memory because the disk is full: given once, then nothing.
+    static std::optional<Error> takeUnkeptSessionReason();
     static void clearSession();
     static std::optional<QString> sessionUsername();
 };
