@@ -34,5 +34,5 @@ void StoreMoveProgress::update(qint64 done, qint64 total)
     }
     m_window->setValue(percent);
     m_shownPercent = percent;
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

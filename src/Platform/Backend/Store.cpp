@@ -15,6 +15,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <QtEndian>
@@ -79,6 +80,9 @@ struct ThreadConnection {
 };
 
 thread_local ThreadConnection t_connection;
+// Whether this thread is opening its connection: what the move's progress lets run meanwhile on the thread waits
+// for no second connection, which the move's transaction would hold up.
+thread_local bool t_opening = false;
 
 // The key numbers this thread has seen; they never change once committed. Emptied with the connection and
 // after every rolled-back transaction, which may have made numbers that then do not exist.
@@ -600,7 +604,12 @@ SqliteConnection* connection(std::optional<Error>& error, const Store::MoveProgr
     }
     if (t_connection.connection && t_connection.generation == generation)
         return t_connection.connection.get();
+    if (t_opening) {
+        error = Error(Error::Code::StoreUnavailable, QStringLiteral("The store %1 is being updated.").arg(path));
+        return nullptr;
+    }
     Store::closeThreadConnection();
+    const QScopedValueRollback opening(t_opening, true);
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString reason;

@@ -268,6 +268,21 @@ TEST_P(StoreMigrationTest, TheMoveTellsItsProgressAndGivesBackThePagesOfTheOldLa
     backend.restart();
 }
 
+// What runs while the move tells its progress (the window drawing it, timers) finds the store being updated.
+TEST_P(StoreMigrationTest, WhatRunsWhileTheMoveTellsItsProgressWaitsForNoSecondConnection)
+{
+    std::optional<Error> during;
+    const auto error = backend::Store::open([&during](qint64, qint64) {
+        if (!during)
+            backend::Store::findObjects("Meeting", {}, std::nullopt, during);
+    });
+    EXPECT_FALSE(error.has_value()) << error->debugText().toStdString();
+    ASSERT_TRUE(during.has_value());
+    EXPECT_EQ(during->code(), Error::Code::StoreUnavailable);
+    EXPECT_TRUE(during->message().contains("being updated")) << during->message().toStdString();
+    EXPECT_EQ(find(Query("Meeting")).size(), 3);
+}
+
 TEST_P(StoreMigrationTest, AStoreThatCannotBeWrittenSaysThatTheMoveMustWriteItAndWhere)
 {
     const QByteArray before = contents(path);
