@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "App/StoreMoveProgress.h"
 #include "Database/Account.h"
 #include "Database/MeetingDatabase.h"
 #include "Helpers/AddressBookHelper.h"
@@ -51,7 +52,9 @@ bool AppDelegate::setUpServicesAndAppearance()
     backend::Client::setApplicationId(QStringLiteral(TOVRA_APPLICATION_ID), QStringLiteral(TOVRA_CLIENT_KEY));
     // A store that cannot be opened is told once, here, rather than only through the failures that follow.
     if (backend::Store::isConfigured()) {
-        if (const auto problem = backend::Store::open()) {
+        StoreMoveProgress progress;
+        const auto opened = [&progress](qint64 done, qint64 total) { progress.update(done, total); };
+        if (const auto problem = backend::Store::open(opened)) {
             platform::console(problem->message());
             AddressBookHelper::showMessage(problem->message());
         }

@@ -1,7 +1,9 @@
 #include "Database/Account.h"
 
+#include "Helpers/AddressBookHelper.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/Store.h"
 #include "Platform/Backend/User.h"
 #include "Platform/Console.h"
 #include "Platform/Keychain/Keychain.h"
@@ -24,6 +26,15 @@ std::optional<QString> textValue(const QVariantMap& dictionary, const QString& k
     return value.toString();
 }
 
+// A session that the store could not keep on a full disk lasts as long as the process; the person hears so once.
+void tellOfAnUnkeptSession()
+{
+    if (const auto reason = backend::Store::takeUnkeptSessionReason()) {
+        platform::console(reason->message());
+        AddressBookHelper::showMessage(reason->message());
+    }
+}
+
 }  // namespace
 
 QString Account::accountPassword()
@@ -37,6 +48,7 @@ bool Account::login(const QString& username, const QString& password)
     std::optional<backend::Error> error;
     if (!backend::User::logIn(username, password, error))
         return false;
+    tellOfAnUnkeptSession();
     if (!platform::Keychain::save(keychainAccount(), {{"username", username}, {"password", password}}))
         platform::console("Error while saving login data.");
     return true;
@@ -56,6 +68,7 @@ bool Account::loginWithSavedCredentials()
     std::optional<backend::Error> error;
     if (!backend::User::logIn(*username, *password, error))
         return false;
+    tellOfAnUnkeptSession();
     CurrentUser::setUsername(*username);
     return true;
 }

@@ -35,25 +35,39 @@ SqliteStatement SqliteConnection::statement(const QByteArray& sql)
 {
     auto it = m_statements.constFind(sql);
     if (it != m_statements.cend())
-        return SqliteStatement(*it);
+        return SqliteStatement(*it, &m_lastFailure);
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &prepared, nullptr)
         != SQLITE_OK) {
+        recordFailure();
         sqlite3_finalize(prepared);
-        return SqliteStatement(nullptr);
+        return SqliteStatement(nullptr, &m_lastFailure);
     }
     m_statements.insert(sql, prepared);
-    return SqliteStatement(prepared);
+    return SqliteStatement(prepared, &m_lastFailure);
 }
 
 bool SqliteConnection::execute(const char* sql)
 {
-    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    recordFailure();
+    return false;
 }
 
 QString SqliteConnection::lastError() const
 {
-    return QString::fromUtf8(sqlite3_errmsg(m_db));
+    return m_lastFailure.message;
+}
+
+int SqliteConnection::lastErrorCode() const
+{
+    return m_lastFailure.code;
+}
+
+void SqliteConnection::recordFailure()
+{
+    m_lastFailure = {QString::fromUtf8(sqlite3_errmsg(m_db)), sqlite3_extended_errcode(m_db)};
 }
 
 bool SqliteConnection::isReadOnly() const

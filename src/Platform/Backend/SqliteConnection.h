@@ -27,16 +27,21 @@ public:
     SqliteStatement statement(const QByteArray& sql);
     // Runs statements that take no values and give no rows (pragmas, schema, transactions).
     bool execute(const char* sql);
-    // The engine's message for the last failure.
+    // The engine's message and result code (extended) for the last failure of a statement or of execute, kept
+    // apart from the engine's own, which a reset of another statement clears.
     QString lastError() const;
+    int lastErrorCode() const;
     // Whether the file can only be read (its permissions, or the file system).
     bool isReadOnly() const;
 
 private:
     explicit SqliteConnection(sqlite3* db);
 
+    void recordFailure();
+
     sqlite3* m_db;
     QHash<QByteArray, sqlite3_stmt*> m_statements;
+    SqliteStatement::Failure m_lastFailure;
 };
 
 }  // namespace backend

@@ -6,8 +6,9 @@
 
 namespace backend {
 
-SqliteStatement::SqliteStatement(sqlite3_stmt* statement)
+SqliteStatement::SqliteStatement(sqlite3_stmt* statement, Failure* lastFailure)
     : m_statement(statement)
+    , m_lastFailure(lastFailure)
 {
     if (!m_statement)
         m_errorCode = SQLITE_ERROR;
@@ -71,8 +72,11 @@ bool SqliteStatement::next()
     const int result = sqlite3_step(m_statement);
     if (result == SQLITE_ROW)
         return true;
-    if (result != SQLITE_DONE)
-        m_errorCode = sqlite3_extended_errcode(sqlite3_db_handle(m_statement));
+    if (result != SQLITE_DONE) {
+        sqlite3* db = sqlite3_db_handle(m_statement);
+        m_errorCode = sqlite3_extended_errcode(db);
+        *m_lastFailure = {QString::fromUtf8(sqlite3_errmsg(db)), m_errorCode};
+    }
     return false;
 }
 

@@ -12,9 +12,15 @@ namespace backend {
 class SqliteStatement {
 public:
     enum class Type { Null, Integer, Real, Text, Blob };
+    // The engine's message and result code of a failure, as the connection keeps the last one.
+    struct Failure {
+        QString message;
+        int code = 0;
+    };
 
-    // A null statement (it failed to prepare) fails on the first step.
-    explicit SqliteStatement(sqlite3_stmt* statement);
+    // A null statement (it failed to prepare) fails on the first step. A failure of a step is written to
+    // lastFailure, which must outlive the run.
+    SqliteStatement(sqlite3_stmt* statement, Failure* lastFailure);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -44,6 +50,7 @@ public:
 
 private:
     sqlite3_stmt* m_statement;
+    Failure* m_lastFailure;
     int m_parameter = 0;
     int m_errorCode = 0;
 };

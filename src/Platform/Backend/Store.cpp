@@ -11,15 +11,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRandomGenerator>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <QtEndian>
 
 #include <sqlite3.h>
 
+#include <utility>
 #include <variant>
 
 // Layout of the store, one SQLite file in WAL mode:
@@ -57,6 +60,12 @@ struct Configuration {
     int generation = 0;
     // The signed-in account of a store that cannot be written, for as long as the process runs.
     std::optional<QString> unwrittenSessionUserId;
+    // Why the move of the store to the current layout failed: it is tried once per configuration, since a move
+    // that runs out of room may take long before it fails.
+    std::optional<Error> failedMove;
+    // Why the session lives only in memory, until it is told; told once.
+    std::optional<Error> unkeptSessionReason;
+    bool unkeptSessionTold = false;
 };
 
 Configuration& configuration()
@@ -71,6 +80,9 @@ struct ThreadConnection {
 };
 
 thread_local ThreadConnection t_connection;
+// Whether this thread is opening its connection: what the move's progress lets run meanwhile on the thread waits
+// for no second connection, which the move's transaction would hold up.
+thread_local bool t_opening = false;
 
 // The key numbers this thread has seen; they never change once committed. Emptied with the connection and
 // after every rolled-back transaction, which may have made numbers that then do not exist.
@@ -313,9 +325,19 @@ bool writeAllIndexRows(SqliteConnection& connection, qint64 seq, const QString& 
     return true;
 }
 
-// Copies every object of the earlier layout, in creation order, into the current one.
-bool copyLegacyObjects(SqliteConnection& connection)
+std::optional<qint64> rowCount(SqliteConnection& connection, const QByteArray& countSql)
 {
+    SqliteStatement count = connection.statement(countSql);
+    return count.next() ? std::optional<qint64>(count.integer(0)) : std::nullopt;
+}
+
+// Copies every object of the earlier layout, in creation order, into the current one.
+bool copyLegacyObjects(SqliteConnection& connection, const Store::MoveProgress& progress)
+{
+    const auto total = rowCount(connection, "SELECT count(*) FROM legacy_objects");
+    if (!total)
+        return false;
+    qint64 done = 0;
     SqliteStatement rows = connection.statement(
         "SELECT o.seq, o.id, o.class_name, o.created_at, o.updated_at, f.key, f.kind, f.value "
         "FROM legacy_objects o LEFT JOIN legacy_fields f ON f.object_id = o.id ORDER BY o.seq");
@@ -343,6 +365,8 @@ bool copyLegacyObjects(SqliteConnection& connection)
         if (!pending || pending->seq != seq) {
             if (pending && !flush(*pending))
                 return false;
+            if (pending && progress)
+                progress(++done, *total);
             pending = Pending{seq, rows.text(1), rows.text(2), rows.integer(3), rows.integer(4), {}};
         }
         if (rows.type(5) == SqliteStatement::Type::Null)
@@ -350,20 +374,28 @@ bool copyLegacyObjects(SqliteConnection& connection)
         if (const auto value = LegacyField::read(rows, 6, 7))
             pending->values.insert(rows.text(5), *value);
     }
-    if (rows.failed())
+    if (rows.failed() || (pending && !flush(*pending)))
         return false;
-    return !pending || flush(*pending);
+    if (pending && progress)
+        progress(++done, *total);
+    return true;
 }
 
 // Gives every object of a store without checksums its checksum, as its row holds it now.
-bool fillChecksums(SqliteConnection& connection)
+bool fillChecksums(SqliteConnection& connection, const Store::MoveProgress& progress)
 {
+    const auto total = rowCount(connection, "SELECT count(*) FROM objects");
+    if (!total)
+        return false;
+    qint64 done = 0;
     SqliteStatement rows = connection.statement("SELECT seq, class_name, id, document FROM objects");
     while (rows.next()) {
         SqliteStatement update = connection.statement("UPDATE objects SET checksum = ? WHERE seq = ?");
         update.bind(Document::checksum(rows.text(1), rows.text(2), rows.blobInPlace(3))).bind(rows.integer(0));
         if (!update.run())
             return false;
+        if (progress)
+            progress(++done, *total);
     }
     return !rows.failed();
 }
@@ -407,12 +439,39 @@ std::optional<QString> storedKeyHash(SqliteConnection& connection, std::optional
     return std::nullopt;
 }
 
-// Brings an empty or earlier store to the current layout in one transaction; a failure leaves it as it was.
-std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHash, const QString& path)
+// The error of a move that failed, saying what to change where the engine's reason allows.
+Error failedMove(const SqliteConnection& connection, const QString& what, const QString& path)
+{
+    const Error failure = storeError(what, connection);
+    switch (connection.lastErrorCode() & 0xFF) {
+    case SQLITE_FULL: {
+        // The new tables are written beside the old ones, in the write-ahead log first.
+        const qint64 size = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
+        const QString needed = QLocale::c().formattedDataSize(size * 13 / 10, 1, QLocale::DataSizeSIFormat);
+        return Error(failure.code(), failure.message() +
+                     QStringLiteral(". Moving it to the new layout needs about %1 of free space on its disk.").arg(needed));
+    }
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return Error(failure.code(),
+                     failure.message() +
+                         QStringLiteral(". The store is of an earlier layout and must be moved to the new one, which "
+                                        "writes it: allow writing to the file %1 and to its folder %2, then start "
+                                        "again.")
+                             .arg(path, QFileInfo(path).absolutePath()));
+    default:
+        return failure;
+    }
+}
+
+// Brings an empty or earlier store to the current layout in one transaction; a failure leaves it as it was. After
+// a move that copied the objects the pages that the old layout held are given back, where there is room for that.
+std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHash, const QString& path,
+                             const Store::MoveProgress& progress, bool isMove)
 {
     const QString what = QStringLiteral("Unable to prepare the store ") + path;
     if (!connection.execute("BEGIN IMMEDIATE"))
-        return storeError(what, connection);
+        return isMove ? failedMove(connection, what, path) : storeError(what, connection);
     std::optional<Error> failure;
     const auto layout = layoutOf(connection);
     if (!layout) {
@@ -425,7 +484,7 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
         if (!failure && *layout < 4)
             failure = runAll(connection, membersByObjectAndChecksumsAdded, std::size(membersByObjectAndChecksumsAdded),
                              what);
-        if (!failure && *layout < 4 && !fillChecksums(connection))
+        if (!failure && *layout < 4 && !fillChecksums(connection, progress))
             failure = storeError(what, connection);
         SqliteStatement update = connection.statement("UPDATE meta SET value = ? WHERE name = 'layout'");
         if (!failure && !update.bind(qint64(CurrentLayout)).run())
@@ -436,7 +495,7 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
             failure = runAll(connection, legacySetAside, std::size(legacySetAside), what);
         if (!failure)
             failure = runAll(connection, currentSchema, std::size(currentSchema), what);
-        if (!failure && legacy && !copyLegacyObjects(connection))
+        if (!failure && legacy && !copyLegacyObjects(connection, progress))
             failure = storeError(what, connection);
         if (!failure && legacy)
             failure = runAll(connection, legacyRemoval, std::size(legacyRemoval), what);
@@ -447,25 +506,42 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
                 failure = storeError(what, connection);
         }
     }
-    if (failure || !connection.execute("COMMIT")) {
-        if (!failure)
-            failure = storeError(what, connection);
+    if (!failure && !connection.execute("COMMIT"))
+        failure = storeError(what, connection);
+    if (failure) {
+        // The engine's reason, not the message of the statements that roll back.
+        if (layout && *layout != EmptyStore && *layout != UnknownLayout)
+            failure = failedMove(connection, what, path);
         rollback(connection);
+        return failure;
     }
-    return failure;
+    if (*layout != EmptyStore && *layout != CurrentLayout)
+        connection.execute("VACUUM");
+    return std::nullopt;
 }
 
 // Pragmas, the client-key check, and the layout of a freshly opened connection. Reads only, unless the store is
 // new or of the earlier layout.
 std::optional<Error> prepareConnection(SqliteConnection& connection, const QByteArray& clientKeyHash,
-                                       const QString& path)
+                                       const QString& path, const Store::MoveProgress& progress, bool& moveTried)
 {
     const QString what = QStringLiteral("Unable to open the store ") + path;
+    const auto unopened = [&] {
+        const Error failure = storeError(what, connection);
+        // Its write-ahead log and index lie beside it, in a folder that may not be written.
+        if ((connection.lastErrorCode() & 0xFF) != SQLITE_CANTOPEN)
+            return failure;
+        return Error(failure.code(), failure.message() +
+                                         QStringLiteral(". The store writes beside the file, even to be read or moved "
+                                                        "to a new layout: allow writing to the file %1 and to its "
+                                                        "folder %2, then start again.")
+                                             .arg(path, QFileInfo(path).absolutePath()));
+    };
     if (!connection.execute("PRAGMA foreign_keys=ON") || !connection.execute("PRAGMA journal_mode=WAL"))
-        return storeError(what, connection);
+        return unopened();
     const auto layout = layoutOf(connection);
     if (!layout)
-        return storeError(what, connection);
+        return unopened();
     const QString expected = QString::fromLatin1(clientKeyHash.toHex());
     if (*layout != EmptyStore) {
         std::optional<Error> error;
@@ -478,7 +554,8 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
     }
     if (*layout == CurrentLayout)
         return std::nullopt;
-    return upgrade(connection, expected, path);
+    moveTried = *layout != EmptyStore;
+    return upgrade(connection, expected, path, progress, moveTried);
 }
 
 // Whether the file is shorter than its header says. The engine reads what is cut off as empty pages and only
@@ -505,7 +582,7 @@ bool isCutShort(const QString& path)
 
 // The calling thread's open connection, or null and an error. A connection that fails to open is not kept, so
 // a later call tries afresh.
-SqliteConnection* connection(std::optional<Error>& error)
+SqliteConnection* connection(std::optional<Error>& error, const Store::MoveProgress& progress = {})
 {
     QString path;
     QByteArray keyHash;
@@ -516,6 +593,10 @@ SqliteConnection* connection(std::optional<Error>& error)
         path = config.databasePath;
         keyHash = config.clientKeyHash;
         generation = config.generation;
+        if (config.failedMove) {
+            error = config.failedMove;
+            return nullptr;
+        }
     }
     if (path.isEmpty()) {
         error = Error(Error::Code::NotConfigured, QStringLiteral("The backend client has no application identifier."));
@@ -523,7 +604,12 @@ SqliteConnection* connection(std::optional<Error>& error)
     }
     if (t_connection.connection && t_connection.generation == generation)
         return t_connection.connection.get();
+    if (t_opening) {
+        error = Error(Error::Code::StoreUnavailable, QStringLiteral("The store %1 is being updated.").arg(path));
+        return nullptr;
+    }
     Store::closeThreadConnection();
+    const QScopedValueRollback opening(t_opening, true);
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString reason;
@@ -536,8 +622,14 @@ SqliteConnection* connection(std::optional<Error>& error)
         error = Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to open the store %1: %2").arg(path, reason));
         return nullptr;
     }
-    if ((error = prepareConnection(*opened, keyHash, path)))
+    bool moveTried = false;
+    if ((error = prepareConnection(*opened, keyHash, path, progress, moveTried))) {
+        Configuration& config = configuration();
+        QMutexLocker lock(&config.mutex);
+        if (moveTried && config.generation == generation)
+            config.failedMove = error;
         return nullptr;
+    }
     t_connection = ThreadConnection{generation, std::move(opened)};
     return t_connection.connection.get();
 }
@@ -663,6 +755,9 @@ void Store::configure(const QString& databasePath, const QByteArray& clientKeyHa
     config.databasePath = databasePath;
     config.clientKeyHash = clientKeyHash;
     config.unwrittenSessionUserId.reset();
+    config.failedMove.reset();
+    config.unkeptSessionReason.reset();
+    config.unkeptSessionTold = false;
     ++config.generation;
 }
 
@@ -689,10 +784,10 @@ void Store::closeThreadConnection()
     t_keys = KeyCache();
 }
 
-std::optional<Error> Store::open()
+std::optional<Error> Store::open(const MoveProgress& progress)
 {
     std::optional<Error> error;
-    connection(error);
+    connection(error, progress);
     return error;
 }
 
@@ -1005,12 +1100,35 @@ std::optional<Error> Store::setSession(const QString& userId)
         setUnwrittenSession(std::nullopt);
         return std::nullopt;
     }
-    // A store that can only be read still lets its users sign in, for as long as the process runs.
+    // A store that can only be read, or whose disk is full, still lets its users sign in, for as long as the
+    // process runs.
     if (db->isReadOnly()) {
         setUnwrittenSession(userId);
         return std::nullopt;
     }
-    return storeError(QStringLiteral("Unable to keep the session"), *db);
+    const Error failure = storeError(QStringLiteral("Unable to keep the session"), *db);
+    if ((statement.errorCode() & 0xFF) != SQLITE_FULL)
+        return failure;
+    setUnwrittenSession(userId);
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    if (!config.unkeptSessionTold)
+        config.unkeptSessionReason =
+            Error(failure.code(), failure.message() +
+                                      QStringLiteral(". The disk of %1 is full: you stay signed in only until the "
+                                                     "application ends.")
+                                          .arg(config.databasePath));
+    return std::nullopt;
+}
+
+std::optional<Error> Store::takeUnkeptSessionReason()
+{
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    std::optional<Error> reason = std::exchange(config.unkeptSessionReason, std::nullopt);
+    if (reason)
+        config.unkeptSessionTold = true;
+    return reason;
 }
 
 void Store::clearSession()

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace backend {
@@ -26,9 +27,12 @@ public:
     static QString databasePath();
     // Closes the calling thread's connection; the next operation on the thread opens a new one.
     static void closeThreadConnection();
+    // How far a move of the store to the current layout has come: objects done out of total.
+    using MoveProgress = std::function<void(qint64 done, qint64 total)>;
     // Opens the calling thread's connection now; the error, naming the file and the engine's reason, when the
-    // store cannot be opened.
-    static std::optional<Error> open();
+    // store cannot be opened. A store of an earlier layout is moved to the current one here, telling progress
+    // as it goes; a move that failed is not tried again until the store is configured again.
+    static std::optional<Error> open(const MoveProgress& progress = {});
 
     static QString newObjectId();
 
@@ -50,7 +54,11 @@ public:
     static std::optional<Error> insertAccount(const QString& username, const QByteArray& passwordHash,
                                               QString& userId);
     static std::optional<Account> account(const QString& username, std::optional<Error>& error);
+    // Keeps the signed-in account in the store; where the store can only be read or its disk is full, for as
+    // long as the process runs.
     static std::optional<Error> setSession(const QString& userId);
+    // Why a session was kept only in memory because the disk is full: given once, then nothing.
+    static std::optional<Error> takeUnkeptSessionReason();
     static void clearSession();
     static std::optional<QString> sessionUsername();
 };

@@ -17,12 +17,7 @@
 #include <functional>
 #include <vector>
 
-using backend::Document;
-using backend::Error;
-using backend::Query;
-using backend::Store;
-using backend::StoredObject;
-using backend::Value;
+using namespace backend;
 
 namespace {
 

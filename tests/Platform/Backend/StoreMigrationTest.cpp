@@ -5,6 +5,8 @@
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/User.h"
 
+#include "Support/LimitedDisk.h"
+#include "Support/ReadOnlyFile.h"
 #include "Support/TemporaryBackend.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using backend::Client;
 using backend::Error;
@@ -210,6 +214,101 @@ TEST_P(StoreMigrationTest, TheMovedObjectsAreAtTheirFirstRevision)
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->revision, 2);
     EXPECT_EQ(stored->values.value("title"), Value("Moved"));
+}
+
+TEST_P(StoreMigrationTest, AMoveWithoutRoomSaysWhyAndHowMuchItNeedsAndIsTriedOncePerStart)
+{
+    const QByteArray before = contents(path);
+    {
+        LimitedDisk disk(4096);
+        const auto error = backend::Store::open();
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->code(), Error::Code::StoreUnavailable);
+        const std::string message = error->message().toStdString();
+        EXPECT_TRUE(error->message().contains(path)) << message;
+        EXPECT_TRUE(error->message().contains("database or disk is full")) << message;
+        EXPECT_TRUE(error->message().contains("needs about")) << message;
+        EXPECT_GT(disk.refusedWrites(), 0);
+
+        const int writes = disk.writes();
+        std::optional<Error> again;
+        EXPECT_TRUE(Query("Meeting").findObjects(again).isEmpty());
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->message(), error->message());
+        EXPECT_FALSE(backend::User::currentUser().has_value());
+        EXPECT_EQ(disk.writes(), writes);
+        Client::shutdown();
+    }
+    EXPECT_EQ(contents(path), before);
+
+    // The next start, with room, moves it.
+    backend.restart();
+    EXPECT_FALSE(backend::Store::open().has_value());
+    EXPECT_EQ(find(Query("Meeting")).size(), 3);
+}
+
+TEST_P(StoreMigrationTest, TheMoveTellsItsProgressAndGivesBackThePagesOfTheOldLayout)
+{
+    QList<std::pair<qint64, qint64>> steps;
+    EXPECT_FALSE(backend::Store::open([&steps](qint64 done, qint64 total) { steps.append({done, total}); }));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last(), std::make_pair(qint64(5), qint64(5)));
+    for (qsizetype i = 1; i < steps.size(); ++i)
+        EXPECT_LT(steps[i - 1].first, steps[i].first);
+    Client::shutdown();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pages");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query("PRAGMA freelist_count", db);
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase("pages");
+    backend.restart();
+}
+
+// What runs while the move tells its progress (the window drawing it, timers) finds the store being updated.
+TEST_P(StoreMigrationTest, WhatRunsWhileTheMoveTellsItsProgressWaitsForNoSecondConnection)
+{
+    std::optional<Error> during;
+    const auto error = backend::Store::open([&during](qint64, qint64) {
+        if (!during)
+            backend::Store::findObjects("Meeting", {}, std::nullopt, during);
+    });
+    EXPECT_FALSE(error.has_value()) << error->debugText().toStdString();
+    ASSERT_TRUE(during.has_value());
+    EXPECT_EQ(during->code(), Error::Code::StoreUnavailable);
+    EXPECT_TRUE(during->message().contains("being updated")) << during->message().toStdString();
+    EXPECT_EQ(find(Query("Meeting")).size(), 3);
+}
+
+TEST_P(StoreMigrationTest, AStoreThatCannotBeWrittenSaysThatTheMoveMustWriteItAndWhere)
+{
+    const QByteArray before = contents(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const QString& readOnly : {folder, path}) {
+        SCOPED_TRACE(readOnly.toStdString());
+        // Permissions do not stop the superuser; only the immutable flag, which only the file, not the folder,
+        // can take for others.
+        if (readOnly == folder && geteuid() != 0)
+            continue;
+        std::optional<Error> error;
+        {
+            ReadOnlyFile unwritable(readOnly);
+            backend.restart();
+            error = backend::Store::open();
+            Client::shutdown();
+        }
+        ASSERT_TRUE(error.has_value());
+        const std::string message = error->message().toStdString();
+        EXPECT_TRUE(error->message().contains(path)) << message;
+        EXPECT_TRUE(error->message().contains("allow writing to the file " + path + " and to its folder " + folder))
+            << message;
+        EXPECT_EQ(contents(path), before);
+    }
+    backend.restart();
+    EXPECT_FALSE(backend::Store::open().has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlierLayouts, StoreMigrationTest,

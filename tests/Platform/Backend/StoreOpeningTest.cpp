@@ -5,6 +5,7 @@
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/User.h"
 
+#include "Support/LimitedDisk.h"
 #include "Support/ReadOnlyFile.h"
 #include "Support/TemporaryBackend.h"
 
@@ -48,6 +49,18 @@ void fillAndClose(TemporaryBackend& backend)
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork(60000));
     Client::shutdown();
     backend.restart();
+}
+
+// The account of fillAndClose signs in and finds its meetings.
+void signInAndRead()
+{
+    std::optional<Error> error;
+    const auto user = backend::User::logIn("5551234", "vkqmzrtw", error);
+    ASSERT_TRUE(user.has_value()) << (error ? error->debugText().toStdString() : "");
+    ASSERT_TRUE(backend::User::currentUser().has_value());
+    EXPECT_EQ(backend::User::currentUser()->username(), "5551234");
+    EXPECT_EQ(Query("Meeting").whereKeyEqualTo("host", "5551234").findObjects(error).size(), 200);
+    EXPECT_FALSE(error.has_value());
 }
 
 }  // namespace
@@ -115,13 +128,7 @@ TEST(StoreOpeningTest, AReadOnlyStoreStillSignsInAndReads)
         backend.restart();
 
         EXPECT_FALSE(Store::open().has_value());
-        std::optional<Error> error;
-        const auto user = backend::User::logIn("5551234", "vkqmzrtw", error);
-        ASSERT_TRUE(user.has_value()) << (error ? error->debugText().toStdString() : "");
-        ASSERT_TRUE(backend::User::currentUser().has_value());
-        EXPECT_EQ(backend::User::currentUser()->username(), "5551234");
-        EXPECT_EQ(Query("Meeting").whereKeyEqualTo("host", "5551234").findObjects(error).size(), 200);
-        EXPECT_FALSE(error.has_value());
+        signInAndRead();
 
         std::optional<Error> saveError;
         Object meeting("Meeting");
@@ -135,4 +142,35 @@ TEST(StoreOpeningTest, AReadOnlyStoreStillSignsInAndReads)
         EXPECT_EQ(contents(path), before);
     }
     backend.restart();
+}
+
+TEST(StoreOpeningTest, AFullDiskStillSignsInForTheProcessAndSaysSoOnce)
+{
+    TemporaryBackend backend;
+    fillAndClose(backend);
+    Client::shutdown();
+    {
+        LimitedDisk disk(0);
+        backend.restart();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            signInAndRead();
+            const auto reason = Store::takeUnkeptSessionReason();
+            if (attempt == 0) {
+                ASSERT_TRUE(reason.has_value());
+                EXPECT_TRUE(reason->message().contains("database or disk is full")) << reason->message().toStdString();
+                EXPECT_TRUE(reason->message().contains(Client::databasePath()));
+            } else {
+                EXPECT_FALSE(reason.has_value());
+            }
+            EXPECT_FALSE(Store::takeUnkeptSessionReason().has_value());
+        }
+        EXPECT_GT(disk.refusedWrites(), 0);
+        backend::User::logOut();
+        EXPECT_FALSE(backend::User::currentUser().has_value());
+        Client::shutdown();
+    }
+    // Nothing of it stayed in the file.
+    backend.restart();
+    EXPECT_FALSE(backend::User::currentUser().has_value());
 }
