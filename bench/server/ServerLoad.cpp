@@ -189,20 +189,24 @@ UserTimes userTimes(const Run& run, const QString& me, const QByteArray& token, 
     RawHttpClient http(run.url);
     QList<double> finds, logIns;
     int failed = 0;
+    QByteArray session = token;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < forMs) {
         QElapsedTimer timer;
         timer.start();
         const int found = http.send("POST", "/v1/classes/Meeting/find",
-                                    json({{"where", QJsonArray{constraint("host", "eq", me)}}}), clientHeaders(token))
+                                    json({{"where", QJsonArray{constraint("host", "eq", me)}}}), clientHeaders(session))
                               .status;
         finds << double(timer.nsecsElapsed()) / 1e6;
         timer.restart();
-        const int loggedIn =
-            http.send("POST", "/v1/login", json({{"username", me}, {"password", TOVRA_ACCOUNT_PASSWORD}}), clientHeaders())
-                .status;
+        const auto logIn =
+            http.send("POST", "/v1/login", json({{"username", me}, {"password", TOVRA_ACCOUNT_PASSWORD}}), clientHeaders());
         logIns << double(timer.nsecsElapsed()) / 1e6;
+        const int loggedIn = logIn.status;
+        // As the application does: the newest session is the one in use (a user keeps a few dozen at most).
+        if (loggedIn == 200)
+            session = logIn.json().value("sessionToken").toString().toLatin1();
         failed += (found != 200) + (loggedIn != 200);
     }
     return {percentile(finds, 0.5), percentile(logIns, 0.5), failed};

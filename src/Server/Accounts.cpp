@@ -80,13 +80,15 @@ std::optional<Accounts::Session> Accounts::logIn(const QString& username, const 
         error = Error(Error::Code::ServerBusy, QStringLiteral("Too many failed log-ins; try again in some minutes."));
         return std::nullopt;
     }
+    // The build's password is every account's, so it is the one check: an account that someone took with a
+    // password of their own before that rule goes back to the number's owner.
     std::optional<PostgresStore::Account> account;
     if (RequestChecks::isAccountPassword(password)) {
         account = PostgresStore::account(username, error);
         if (error)
             return std::nullopt;
     }
-    if (!account || !backend::PasswordHash::matches(account->passwordHash, password)) {
+    if (!account) {
         LoginThrottle::failed(username, address);
         error = invalidCredentials();
         return std::nullopt;

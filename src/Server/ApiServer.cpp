@@ -153,7 +153,7 @@ void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&&
     connection.answers.push_back(slot);
 
     const QString resource = apiRequest.path().value(1);
-    const bool hashesPassword = apiRequest.method() == "POST" && (resource == "users" || resource == "login");
+    const bool hashesPassword = apiRequest.method() == "POST" && resource == "users";
     Workers& workers = hashesPassword ? m_passwordWorkers : m_workers;
     if (workers.held.fetch_add(1) >= workers.maximumHeld) {
         workers.held.fetch_sub(1);

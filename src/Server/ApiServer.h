@@ -63,8 +63,8 @@ private:
     QPointer<ConnectionGuard> m_guard;
     QHttpServer m_http;
     Workers m_workers;
-    // Sign-up and log-in hash passwords, slow and 64 MB each by design: they wait for workers of their own
-    // rather than hold up the other requests.
+    // A sign-up hashes its password, slow and 64 MB by design: sign-ups wait for workers of their own rather
+    // than hold up the other requests.
     Workers m_passwordWorkers;
     struct Connection {
         std::deque<std::shared_ptr<Answer>> answers;
