@@ -6,6 +6,7 @@
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/PageViewController.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/NavigationController.h"
@@ -19,6 +20,7 @@
 #include "Support/LetTransitionsRun.h"
 #include "Support/MeetingTabsHarness.h"
 #include "ViewControllers/Composer/ComposeMeetingViewController.h"
+#include "ViewControllers/Composer/MeetingComposerInformationTableViewController.h"
 #include "ViewControllers/MeetingSummaryTableViewController.h"
 #include "ViewControllers/OrganizingTableViewController.h"
 #include "ViewControllers/ResponseTableViewController.h"
@@ -509,6 +511,14 @@ TEST_P(OrganizingAnimationsTest, AScreenThatAppearsLeavesTheFocusToTab)
     QTest::keyClick(navigation->view()->window(), Qt::Key_Return);
     ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(navigation->viewControllers().size(), 2);
+    // The first Tab goes into the screen: the composer's title, not the bar's back button.
+    QTest::keyClick(navigation->view()->window(), Qt::Key_Tab);
+    auto* composer = qobject_cast<ComposeMeetingViewController*>(navigation->topViewController());
+    ASSERT_NE(composer, nullptr);
+    auto* information = qobject_cast<MeetingComposerInformationTableViewController*>(
+        composer->pageViewController()->viewControllers().value(0));
+    ASSERT_NE(information, nullptr);
+    EXPECT_TRUE(information->titleField()->isFirstResponder());
 }
 
 INSTANTIATE_TEST_SUITE_P(Animations, OrganizingAnimationsTest, ::testing::Bool(),

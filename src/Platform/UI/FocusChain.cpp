@@ -1,5 +1,7 @@
 #include "Platform/UI/FocusChain.h"
 
+#include "Platform/UI/NavigationBar.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -24,6 +26,15 @@ bool takesTab(QWidget* widget)
 {
     return widget->isVisible() && widget->isEnabled() && !widget->focusProxy()
            && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+bool isInNavigationBar(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<const NavigationBar*>(w))
+            return true;
+    }
+    return false;
 }
 
 // Reading order: rows top to bottom, then left to right; rows made later still come where they show.
@@ -55,8 +66,13 @@ bool FocusChain::moveFocus(QWidget* from, bool next)
     const auto before = std::lower_bound(inputs.begin(), inputs.end(), from, readsBefore);
     const bool inside = from == scope || scope->isAncestorOf(from);
     QWidget* target = nullptr;
-    if (!inside)
-        target = next ? inputs.first() : inputs.last();
+    if (!inside && next) {
+        // From nowhere (a screen that has just appeared), Tab starts in the screen's content, not on the bar.
+        const auto content = std::find_if(inputs.begin(), inputs.end(),
+                                          [](const QWidget* input) { return !isInNavigationBar(input); });
+        target = content != inputs.end() ? *content : inputs.first();
+    } else if (!inside)
+        target = inputs.last();
     else if (next)
         target = after == inputs.end() ? inputs.first() : *after;
     else
