@@ -2,8 +2,11 @@
 
 #include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/Store.h"
+#include "Server/LoginThrottle.h"
 #include "Server/PostgresStore.h"
 #include "Server/RequestChecks.h"
+
+#include <QRegularExpression>
 
 #include <sodium.h>
 
@@ -11,13 +14,22 @@ namespace server {
 
 namespace {
 
+// A user name is a phone number's digits.
 std::optional<Error> checkCredentials(const QString& username, const QString& password)
 {
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,32}")));
     if (username.isEmpty())
         return Error(Error::Code::UsernameMissing, QStringLiteral("A username is needed."));
     if (password.isEmpty())
         return Error(Error::Code::PasswordMissing, QStringLiteral("A password is needed."));
-    return RequestChecks::checkText(username);
+    if (!digits.match(username).hasMatch())
+        return Error(Error::Code::InvalidValue, QStringLiteral("A username is a phone number's digits, at most 32."));
+    return std::nullopt;
+}
+
+Error invalidCredentials()
+{
+    return Error(Error::Code::InvalidCredentials, QStringLiteral("Invalid username/password."));
 }
 
 // A new session for the user: 32 random bytes as hexadecimal, of which the store keeps only the hash.
@@ -39,6 +51,15 @@ std::optional<Accounts::Session> Accounts::signUp(const QString& username, const
 {
     if ((error = checkCredentials(username, password)))
         return std::nullopt;
+    // Every account has the build's password: a name taken says so whatever the password, a free one is
+    // refused with any other.
+    if (!RequestChecks::isAccountPassword(password)) {
+        const auto existing = PostgresStore::account(username, error);
+        if (!error)
+            error = existing ? Error(Error::Code::UsernameTaken, QStringLiteral("Account already exists for this username."))
+                             : invalidCredentials();
+        return std::nullopt;
+    }
     const auto hash = backend::PasswordHash::of(password);
     if (!hash) {
         error = Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to protect the password."));
@@ -51,15 +72,23 @@ std::optional<Accounts::Session> Accounts::signUp(const QString& username, const
 }
 
 std::optional<Accounts::Session> Accounts::logIn(const QString& username, const QString& password,
-                                                 std::optional<Error>& error)
+                                                 const QString& address, std::optional<Error>& error)
 {
     if ((error = checkCredentials(username, password)))
         return std::nullopt;
-    const auto account = PostgresStore::account(username, error);
-    if (error)
+    if (!LoginThrottle::allows(username, address)) {
+        error = Error(Error::Code::ServerBusy, QStringLiteral("Too many failed log-ins; try again in some minutes."));
         return std::nullopt;
+    }
+    std::optional<PostgresStore::Account> account;
+    if (RequestChecks::isAccountPassword(password)) {
+        account = PostgresStore::account(username, error);
+        if (error)
+            return std::nullopt;
+    }
     if (!account || !backend::PasswordHash::matches(account->passwordHash, password)) {
-        error = Error(Error::Code::InvalidCredentials, QStringLiteral("Invalid username/password."));
+        LoginThrottle::failed(username, address);
+        error = invalidCredentials();
         return std::nullopt;
     }
     return openSession(account->userId, username, error);

@@ -23,7 +23,9 @@ public:
     };
 
     static std::optional<Session> signUp(const QString& username, const QString& password, std::optional<Error>& error);
-    static std::optional<Session> logIn(const QString& username, const QString& password, std::optional<Error>& error);
+    // address: the caller's, for the count of failed log-ins.
+    static std::optional<Session> logIn(const QString& username, const QString& password, const QString& address,
+                                        std::optional<Error>& error);
     static std::optional<Error> logOut(const QByteArray& tokenHash);
     static std::optional<Session> currentUser(const QByteArray& tokenHash, std::optional<Error>& error);
 };

@@ -3,11 +3,13 @@
 namespace server {
 
 ApiRequest::ApiRequest(const QByteArray& method, const QStringList& path,
-                       const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body)
+                       const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body,
+                       const QString& remoteAddress)
     : m_method(method)
     , m_path(path)
     , m_headers(headers)
     , m_body(body)
+    , m_remoteAddress(remoteAddress)
 {
 }
 
@@ -33,6 +35,11 @@ QByteArray ApiRequest::header(const QByteArray& name) const
             return value;
     }
     return QByteArray();
+}
+
+QString ApiRequest::remoteAddress() const
+{
+    return m_remoteAddress;
 }
 
 }  // namespace server

@@ -5,6 +5,7 @@
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/WireFormat.h"
 #include "Server/Accounts.h"
+#include "Server/ObjectAccess.h"
 #include "Server/PostgresStore.h"
 #include "Server/RequestChecks.h"
 
@@ -41,48 +42,108 @@ std::optional<QByteArray> storableValues(const QJsonObject& body, std::optional<
     return QJsonDocument(WireFormat::encode(*values)).toJson(QJsonDocument::Compact);
 }
 
-QJsonObject objectJson(const QString& objectId, const QByteArray& values)
+QJsonObject objectJson(const QString& objectId, qint64 revision, const QByteArray& values)
 {
-    return QJsonObject{{QStringLiteral("objectId"), objectId}, {valuesKey, JsonReader::parse(values).object()}};
+    return QJsonObject{{QStringLiteral("objectId"), objectId},
+                       {QStringLiteral("revision"), revision},
+                       {valuesKey, JsonReader::parse(values).object()}};
 }
 
-ApiReply createObject(const QString& className, const ApiRequest& request)
+// The user whose live session the request carries; object routes serve nobody else.
+std::optional<ObjectAccess::Caller> caller(const ApiRequest& request, std::optional<Error>& error)
+{
+    const auto tokenHash = RequestChecks::sessionTokenHash(request);
+    if (!tokenHash) {
+        error = Error(Error::Code::InvalidSessionToken, QStringLiteral("The session token is not valid."));
+        return std::nullopt;
+    }
+    const auto session = Accounts::currentUser(*tokenHash, error);
+    if (!session)
+        return std::nullopt;
+    return ObjectAccess::Caller{session->userId, session->username};
+}
+
+ApiReply createObject(const QString& className, const ObjectAccess::Caller& user, const ApiRequest& request)
 {
     std::optional<Error> error;
     const auto body = RequestChecks::bodyObject(request, error);
     const auto values = body ? storableValues(*body, error) : std::nullopt;
     if (!values)
+        return ApiReply::failure(*error);
+    if ((error = ObjectAccess::mayCreate(className, user, JsonReader::parse(*values).object())))
         return ApiReply::failure(*error);
     const QString objectId = backend::Store::newObjectId();
-    if ((error = PostgresStore::insertObject(className, objectId, *values)))
+    if ((error = PostgresStore::insertObject(className, objectId, user.userId, *values)))
         return ApiReply::failure(*error);
-    return ApiReply(201, QJsonObject{{QStringLiteral("objectId"), objectId}});
+    return ApiReply(201, QJsonObject{{QStringLiteral("objectId"), objectId}, {QStringLiteral("revision"), 1}});
 }
 
-ApiReply replaceObject(const QString& className, const QString& objectId, const ApiRequest& request)
+// The stored object, when the caller may read it.
+std::optional<PostgresStore::Stored> readableObject(const QString& className, const QString& objectId,
+                                                    const ObjectAccess::Caller& user, std::optional<Error>& error)
+{
+    const auto stored = PostgresStore::fetchObject(className, objectId, error);
+    if (!stored || (error = ObjectAccess::mayRead(className, objectId, user, *stored)))
+        return std::nullopt;
+    return stored;
+}
+
+// A replace without a revision is as good as one at the revision it finds; another writer in between makes it
+// read again, a few times at most.
+constexpr int unconditionalRounds = 5;
+
+ApiReply replaceObject(const QString& className, const QString& objectId, const ObjectAccess::Caller& user,
+                       const ApiRequest& request)
 {
     std::optional<Error> error;
     const auto body = RequestChecks::bodyObject(request, error);
     const auto values = body ? storableValues(*body, error) : std::nullopt;
-    if (!values || (error = PostgresStore::replaceObject(className, objectId, *values)))
-        return ApiReply::failure(*error);
-    return ApiReply(200, QJsonObject());
-}
-
-ApiReply fetchObject(const QString& className, const QString& objectId)
-{
-    std::optional<Error> error;
-    const auto values = PostgresStore::fetchObject(className, objectId, error);
     if (!values)
         return ApiReply::failure(*error);
-    return ApiReply(200, objectJson(objectId, *values));
+    const auto wanted = RequestChecks::revision(*body, error);
+    if (error)
+        return ApiReply::failure(*error);
+    const QJsonObject replacement = JsonReader::parse(*values).object();
+    for (int round = 0; round < unconditionalRounds; ++round) {
+        const auto stored = readableObject(className, objectId, user, error);
+        if (!stored)
+            return ApiReply::failure(*error);
+        if (wanted && *wanted != stored->revision)
+            return ApiReply::failure(PostgresStore::conflict());
+        if ((error = ObjectAccess::mayReplace(className, user, *stored, replacement)))
+            return ApiReply::failure(*error);
+        // Conditional on what was checked, so that nobody's change slips in between the check and the write.
+        const auto revision = PostgresStore::replaceObject(className, objectId, *values, stored->revision, error);
+        if (revision)
+            return ApiReply(200, QJsonObject{{QStringLiteral("revision"), *revision}});
+        if (wanted || error->code() != Error::Code::RevisionConflict)
+            break;
+    }
+    return ApiReply::failure(*error);
 }
 
-ApiReply deleteObject(const QString& className, const QString& objectId)
+ApiReply fetchObject(const QString& className, const QString& objectId, const ObjectAccess::Caller& user)
 {
-    if (const auto error = PostgresStore::deleteObject(className, objectId))
+    std::optional<Error> error;
+    const auto stored = readableObject(className, objectId, user, error);
+    if (!stored)
         return ApiReply::failure(*error);
-    return ApiReply(200, QJsonObject());
+    return ApiReply(200, objectJson(objectId, stored->revision, stored->values));
+}
+
+ApiReply deleteObject(const QString& className, const QString& objectId, const ObjectAccess::Caller& user)
+{
+    std::optional<Error> error;
+    for (int round = 0; round < unconditionalRounds; ++round) {
+        const auto stored = readableObject(className, objectId, user, error);
+        if (!stored || (error = ObjectAccess::mayDelete(className, user, *stored)))
+            return ApiReply::failure(*error);
+        if (!(error = PostgresStore::deleteObject(className, objectId, stored->revision)))
+            return ApiReply(200, QJsonObject());
+        if (error->code() != Error::Code::RevisionConflict)
+            break;
+    }
+    return ApiReply::failure(*error);
 }
 
 // Refusals of a find's constraints before their values are decoded: their count, operators and key names.
@@ -101,7 +162,7 @@ std::optional<Error> checkConstraintShapes(const QJsonArray& where)
     return std::nullopt;
 }
 
-ApiReply findObjects(const QString& className, const ApiRequest& request)
+ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user, const ApiRequest& request)
 {
     std::optional<Error> error;
     const auto body = RequestChecks::bodyObject(request, error);
@@ -116,7 +177,7 @@ ApiReply findObjects(const QString& className, const ApiRequest& request)
     if (!constraints)
         return invalid(Error::Code::InvalidValue, QStringLiteral("A constraint's value is not of the kind its op takes."));
     for (const Query::Constraint& constraint : *constraints) {
-        if ((error = RequestChecks::checkValue(constraint.value)))
+        if ((error = RequestChecks::checkValue(constraint.value, RequestChecks::maximumConstraintElements)))
             return ApiReply::failure(*error);
     }
     std::optional<QString> orderKey;
@@ -128,12 +189,14 @@ ApiReply findObjects(const QString& className, const ApiRequest& request)
     if (orderKey && (error = Names::check(*orderKey, Error::Code::InvalidKeyName)))
         return ApiReply::failure(*error);
 
-    const auto found = PostgresStore::findObjects(className, *constraints, orderKey, error);
+    const auto found = PostgresStore::findObjects(className, *constraints, orderKey,
+                                                  ObjectAccess::readable(className, user),
+                                                  RequestChecks::maximumFindAnswer, error);
     if (error)
         return ApiReply::failure(*error);
     QJsonArray results;
     for (const PostgresStore::Found& object : found)
-        results.append(objectJson(object.objectId, object.values));
+        results.append(objectJson(object.objectId, object.revision, object.values));
     return ApiReply(200, QJsonObject{{QStringLiteral("results"), results}});
 }
 
@@ -143,22 +206,27 @@ ApiReply classRoute(const QStringList& path, const ApiRequest& request)
     if (const auto bad = Names::check(className, Error::Code::InvalidClassName))
         return ApiReply::failure(*bad);
     const QByteArray method = request.method();
-    if (path.size() == 3)
-        return method == "POST" ? createObject(className, request) : ApiReply::noRoute();
-    if (path.size() != 4)
+    const bool create = path.size() == 3 && method == "POST";
+    const bool find = path.size() == 4 && path[3] == QLatin1String("find") && method == "POST";
+    const bool one = path.size() == 4 && path[3] != QLatin1String("find") && (method == "GET" || method == "PUT" || method == "DELETE");
+    if (!create && !find && !one)
         return ApiReply::noRoute();
-    if (path[3] == QLatin1String("find"))
-        return method == "POST" ? findObjects(className, request) : ApiReply::noRoute();
+    std::optional<Error> error;
+    const auto user = caller(request, error);
+    if (!user)
+        return ApiReply::failure(*error);
+    if (create)
+        return createObject(className, *user, request);
+    if (find)
+        return findObjects(className, *user, request);
     const QString objectId = path[3];
-    if (method != "GET" && method != "PUT" && method != "DELETE")
-        return ApiReply::noRoute();
     if (!RequestChecks::isObjectId(objectId))
         return invalid(Error::Code::ObjectNotFound, QStringLiteral("No object of class %1 has that identifier.").arg(className));
     if (method == "GET")
-        return fetchObject(className, objectId);
+        return fetchObject(className, objectId, *user);
     if (method == "PUT")
-        return replaceObject(className, objectId, request);
-    return deleteObject(className, objectId);
+        return replaceObject(className, objectId, *user, request);
+    return deleteObject(className, objectId, *user);
 }
 
 QJsonObject userJson(const Accounts::Session& session)
@@ -180,7 +248,7 @@ ApiReply credentialsRoute(const ApiRequest& request, bool signUp)
     if (!username.isString() || !password.isString())
         return invalid(Error::Code::InvalidValue, QStringLiteral("\"username\" and \"password\" must be texts."));
     const auto session = signUp ? Accounts::signUp(username.toString(), password.toString(), error)
-                                : Accounts::logIn(username.toString(), password.toString(), error);
+                                : Accounts::logIn(username.toString(), password.toString(), request.remoteAddress(), error);
     if (!session)
         return ApiReply::failure(*error);
     return ApiReply(signUp ? 201 : 200, userJson(*session));

@@ -2,7 +2,7 @@
 
 #include "Server/ApiRoutes.h"
 #include "Server/RequestChecks.h"
-#include "Server/RequestSizeGuard.h"
+#include "Server/ConnectionGuard.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
@@ -16,8 +16,11 @@
 #include <QUrl>
 
 #include <memory>
+#include <new>
 
 namespace server {
+
+using backend::Error;
 
 namespace {
 
@@ -53,10 +56,13 @@ ApiServer::ApiServer(QObject* parent)
     : QObject(parent)
 {
     // Each worker keeps its database connection, so workers stay for the life of the server.
-    for (QThreadPool* pool : {&m_workers, &m_passwordWorkers})
-        pool->setExpiryTimeout(-1);
-    m_workers.setMaxThreadCount(8);
-    m_passwordWorkers.setMaxThreadCount(4);
+    for (Workers* workers : {&m_workers, &m_passwordWorkers})
+        workers->pool.setExpiryTimeout(-1);
+    m_workers.pool.setMaxThreadCount(8);
+    m_workers.maximumHeld = 256;
+    // A hash takes some tenths of a second: those waiting get their answer well within a client's patience.
+    m_passwordWorkers.pool.setMaxThreadCount(4);
+    m_passwordWorkers.maximumHeld = 24;
     m_http.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         answer(request, std::move(responder));
     });
@@ -64,8 +70,8 @@ ApiServer::ApiServer(QObject* parent)
 
 ApiServer::~ApiServer()
 {
-    m_passwordWorkers.waitForDone();
-    m_workers.waitForDone();
+    m_passwordWorkers.pool.waitForDone();
+    m_workers.pool.waitForDone();
 }
 
 std::optional<QString> ApiServer::useTls(const QString& certificatePath, const QString& keyPath)
@@ -88,6 +94,12 @@ std::optional<QString> ApiServer::useTls(const QString& certificatePath, const Q
     return std::nullopt;
 }
 
+void ApiServer::setConnectionLimits(int timeoutMs, int maximumConnections)
+{
+    m_connectionTimeoutMs = timeoutMs;
+    m_maximumConnections = maximumConnections;
+}
+
 quint16 ApiServer::listen(const QHostAddress& address, quint16 port)
 {
     std::unique_ptr<QTcpServer> tcp;
@@ -100,8 +112,11 @@ quint16 ApiServer::listen(const QHostAddress& address, quint16 port)
     }
     if (!tcp->listen(address, port))
         return 0;
-    // Room for the request line and headers beside the largest body.
-    new RequestSizeGuard(tcp.get(), RequestChecks::maximumBodySize + 64 * 1024);
+    ConnectionGuard::Limits limits;
+    limits.maximumBody = RequestChecks::maximumBodySize;
+    limits.timeoutMs = m_connectionTimeoutMs;
+    limits.inAll = m_maximumConnections;
+    m_guard = new ConnectionGuard(tcp.get(), limits);
     // The HTTP side writes an answer's headers and body apart; with Nagle the body would wait for the peer's
     // delayed acknowledgement of the headers, some 40 ms on every answer.
     QTcpServer* accepting = tcp.get();
@@ -119,23 +134,66 @@ quint16 ApiServer::listen(const QHostAddress& address, quint16 port)
 void ApiServer::answer(const QHttpServerRequest& request, QHttpServerResponder&& responder)
 {
     const ApiRequest apiRequest(methodName(request.method()), pathSegments(request.url()), request.headers(),
-                                request.body());
-    // The connection and its request go when the peer hangs up; the answer is then dropped.
-    const QPointer<QTcpSocket> socket = responder.socket();
-    auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+                                request.body(), request.remoteAddress().toString());
+    QTcpSocket* socket = responder.socket();
+    auto slot = std::make_shared<Answer>(Answer{std::make_shared<QHttpServerResponder>(std::move(responder)), {}});
+    if (!m_connections.contains(socket)) {
+        const auto hungUp = m_connections[socket].hungUp;
+        connect(socket, &QAbstractSocket::disconnected, this, [hungUp] { *hungUp = true; });
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_connections.remove(socket); });
+    }
+    Connection& connection = m_connections[socket];
+    connection.answers.push_back(slot);
+
     const QString resource = apiRequest.path().value(1);
     const bool hashesPassword = apiRequest.method() == "POST" && (resource == "users" || resource == "login");
-    (hashesPassword ? m_passwordWorkers : m_workers).start([this, apiRequest, socket, pending] {
-        const ApiReply reply = ApiRoutes::handle(apiRequest);
+    Workers& workers = hashesPassword ? m_passwordWorkers : m_workers;
+    if (workers.held.fetch_add(1) >= workers.maximumHeld) {
+        workers.held.fetch_sub(1);
+        slot->reply = ApiReply::failure(Error(Error::Code::ServerBusy, QStringLiteral("The server is busy; try again shortly.")));
+        sendReadyAnswers(socket);
+        return;
+    }
+    const QPointer<QTcpSocket> peer = socket;
+    workers.pool.start([this, &workers, apiRequest, peer, slot, hungUp = connection.hungUp] {
+        std::optional<ApiReply> reply;
+        if (!*hungUp) {
+            try {
+                reply = ApiRoutes::handle(apiRequest);
+            } catch (const std::bad_alloc&) {
+                reply = ApiReply::failure(Error(Error::Code::ServerBusy, QStringLiteral("The server is short of memory; try again later.")));
+            }
+        }
+        workers.held.fetch_sub(1);
+        if (!reply)
+            return;
         QMetaObject::invokeMethod(
             this,
-            [reply, socket, pending] {
-                if (socket && socket->state() == QAbstractSocket::ConnectedState)
-                    pending->write(reply.body(), "application/json",
-                                   QHttpServerResponder::StatusCode(reply.status()));
+            [this, reply, peer, slot] {
+                slot->reply = reply;
+                if (peer)
+                    sendReadyAnswers(peer);
             },
             Qt::QueuedConnection);
     });
+}
+
+void ApiServer::sendReadyAnswers(QTcpSocket* socket)
+{
+    const auto connection = m_connections.find(socket);
+    if (connection == m_connections.end())
+        return;
+    std::deque<std::shared_ptr<Answer>>& answers = connection->answers;
+    while (!answers.empty() && answers.front()->reply) {
+        const std::shared_ptr<Answer> next = answers.front();
+        answers.pop_front();
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        next->responder->write(next->reply->body(), "application/json",
+                               QHttpServerResponder::StatusCode(next->reply->status()));
+        if (m_guard)
+            m_guard->answered(socket);
+    }
 }
 
 }  // namespace server

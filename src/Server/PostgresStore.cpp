@@ -1,20 +1,19 @@
 #include "Server/PostgresStore.h"
 
 #include "Platform/Backend/WireFormat.h"
+#include "Server/FailureLog.h"
+#include "Server/PostgresConnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
-#include <QtDebug>
+#include <QThreadStorage>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace server {
 
@@ -25,6 +24,7 @@ namespace {
 struct Configuration {
     QMutex mutex;
     QString connectionOptions;
+    int sessionLifetimeDays = 30;
 };
 
 Configuration& configuration()
@@ -33,104 +33,124 @@ Configuration& configuration()
     return instance;
 }
 
+int sessionLifetimeDays()
+{
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    return config.sessionLifetimeDays;
+}
+
+// A user keeps at most this many sessions; a new one ends the least recently used beyond them.
+constexpr int sessionsPerUser = 50;
+
 const char* const schema[] = {
     // Quiet about what exists already; several servers may start at once on one database.
     "SET client_min_messages = warning",
+    "BEGIN",
     "SELECT pg_advisory_xact_lock(7419305)",
     "CREATE TABLE IF NOT EXISTS objects (seq bigserial PRIMARY KEY, id text NOT NULL UNIQUE, "
     "class_name text NOT NULL, data jsonb NOT NULL, created_at timestamptz NOT NULL DEFAULT now(), "
     "updated_at timestamptz NOT NULL DEFAULT now())",
+    // Objects of earlier servers start at revision 1 and have no known creator.
+    "ALTER TABLE objects ADD COLUMN IF NOT EXISTS revision bigint NOT NULL DEFAULT 1",
+    "ALTER TABLE objects ADD COLUMN IF NOT EXISTS owner text",
     "CREATE INDEX IF NOT EXISTS objects_by_class ON objects (class_name, seq)",
+    "CREATE INDEX IF NOT EXISTS objects_by_owner ON objects (class_name, owner, seq)",
     // Equal-to and contains-all are containment tests on the values, which this index answers.
     "CREATE INDEX IF NOT EXISTS objects_by_values ON objects USING gin (data jsonb_path_ops)",
     "CREATE TABLE IF NOT EXISTS accounts (id text PRIMARY KEY, username text NOT NULL UNIQUE, "
     "password_hash text NOT NULL, created_at timestamptz NOT NULL DEFAULT now())",
     "CREATE TABLE IF NOT EXISTS sessions (token_hash text PRIMARY KEY, "
     "user_id text NOT NULL REFERENCES accounts (id) ON DELETE CASCADE, created_at timestamptz NOT NULL DEFAULT now())",
+    "ALTER TABLE sessions ADD COLUMN IF NOT EXISTS used_at timestamptz NOT NULL DEFAULT now()",
+    "CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id, used_at)",
+    "CREATE INDEX IF NOT EXISTS sessions_by_use ON sessions (used_at)",
+    "COMMIT",
 };
 
 const QString unavailableMessage = QStringLiteral("The database cannot be reached; try again later.");
 
 // The detail goes to the server's log only: callers learn that the database failed, not how.
-Error unavailable(const QString& what, const QSqlError& sqlError)
+Error unavailable(const QString& what, const PostgresConnection::Failure& failure)
 {
-    qWarning().noquote() << what + ":" << sqlError.text();
+    FailureLog::report(what, failure.message);
+    if (failure.timedOut())
+        return Error(Error::Code::ServerBusy, QStringLiteral("The request took too long; try again later."));
     return Error(Error::Code::StoreUnavailable, unavailableMessage);
 }
 
-bool execute(QSqlQuery& query, const QString& statement, const QVariantList& bindings = {})
+// The calling thread's connection, made when it has none that works; wasOpen tells whether an earlier call
+// made it.
+PostgresConnection* connection(std::optional<Error>& error, bool& wasOpen)
 {
-    if (!query.prepare(statement))
-        return false;
-    for (const QVariant& binding : bindings)
-        query.addBindValue(binding);
-    return query.exec();
-}
-
-std::optional<QSqlError> createSchema(QSqlDatabase& db)
-{
-    if (!db.transaction())
-        return db.lastError();
-    QSqlQuery query(db);
-    for (const char* statement : schema) {
-        if (!query.exec(QString::fromLatin1(statement))) {
-            const QSqlError failure = query.lastError();
-            db.rollback();
-            return failure;
-        }
-    }
-    if (!db.commit())
-        return db.lastError();
-    return std::nullopt;
-}
-
-// The calling thread's open connection; wasOpen tells whether it had been opened by an earlier call.
-std::optional<QSqlDatabase> connection(std::optional<Error>& error, bool& wasOpen)
-{
-    const QString name = QStringLiteral("tovra-server-%1").arg(quintptr(QThread::currentThreadId()), 0, 16);
-    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                    : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-    wasOpen = db.isOpen();
+    static QThreadStorage<std::shared_ptr<PostgresConnection>> connections;
+    std::shared_ptr<PostgresConnection>& held = connections.localData();
+    wasOpen = held && held->isOk();
     if (wasOpen)
-        return db;
+        return held.get();
+    QString options;
     {
         Configuration& config = configuration();
         QMutexLocker lock(&config.mutex);
-        db.setConnectOptions(config.connectionOptions);
+        options = config.connectionOptions;
     }
-    if (!db.open()) {
-        error = unavailable(QStringLiteral("Unable to connect to the database"), db.lastError());
-        return std::nullopt;
+    PostgresConnection::Failure failure;
+    held = PostgresConnection::open(options, PostgresStore::statementTimeoutMs, failure);
+    if (!held) {
+        error = unavailable(QStringLiteral("Unable to connect to the database"), failure);
+        return nullptr;
     }
-    if (const auto failure = createSchema(db)) {
-        db.close();
-        error = unavailable(QStringLiteral("Unable to prepare the database"), *failure);
-        return std::nullopt;
+    for (const char* statement : schema) {
+        if (!held->exec(statement, {}, failure)) {
+            held.reset();
+            error = unavailable(QStringLiteral("Unable to prepare the database"), failure);
+            return nullptr;
+        }
     }
-    return db;
+    return held.get();
 }
 
-// Runs the statements of one operation. It gives false with the failing statement's error; an outcome such as
-// "not found" is an Error it sets while still giving true.
-using Operation = std::function<bool(QSqlDatabase& db, QSqlError& failure)>;
+// Runs the statements of one operation. It gives false with the failing statement's failure; an outcome such
+// as "not found" is an Error it sets while still giving true.
+using Operation = std::function<bool(PostgresConnection& db, PostgresConnection::Failure& failure)>;
 
-// A failure closes the connection. One on a connection opened by an earlier call runs once more on a new one:
-// the database may have restarted since, and a statement sent to a server that has gone never took effect.
+// A lost connection that an earlier call opened runs the operation once more on a new one: the database may
+// have restarted since, and a statement sent to a server that has gone never took effect.
 std::optional<Error> run(const QString& what, const Operation& operation)
 {
     for (int attempt = 0;; ++attempt) {
         std::optional<Error> error;
         bool wasOpen = false;
-        auto db = connection(error, wasOpen);
+        PostgresConnection* db = connection(error, wasOpen);
         if (!db)
             return error;
-        QSqlError failure;
+        PostgresConnection::Failure failure;
         if (operation(*db, failure))
             return std::nullopt;
-        db->close();
-        if (!wasOpen || attempt > 0)
+        if (failure.connectionLost())
+            db->close();
+        if (!failure.connectionLost() || !wasOpen || attempt > 0)
             return unavailable(what, failure);
     }
+}
+
+QByteArray utf8(const QString& text)
+{
+    return text.toUtf8();
+}
+
+// The statement with each "?" numbered as a parameter: $1, $2, ...
+QByteArray numbered(const QString& statement)
+{
+    QByteArray result;
+    int next = 0;
+    for (const char c : statement.toUtf8()) {
+        if (c == '?')
+            result += "$" + QByteArray::number(++next);
+        else
+            result += c;
+    }
+    return result;
 }
 
 Error objectNotFound(const QString& className, const QString& objectId)
@@ -139,22 +159,31 @@ Error objectNotFound(const QString& className, const QString& objectId)
                  QStringLiteral("No object of class %1 has the identifier %2.").arg(className, objectId));
 }
 
-// Runs a statement that changes the one object it names; no row changed means there was no such object.
-std::optional<Error> changeOneObject(const QString& what, const QString& statement, const QVariantList& bindings,
-                                     const QString& className, const QString& objectId)
+// Runs a statement that changes the one object it names while it is at the revision given; no row changed
+// means that the object changed meanwhile or has gone.
+std::optional<qint64> changeOneObject(const QString& what, const char* statement, const QList<QByteArray>& bindings,
+                                      const QString& className, const QString& objectId, std::optional<Error>& error)
 {
+    std::optional<qint64> revision;
     std::optional<Error> outcome;
-    const auto error = run(what, [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (!execute(query, statement, bindings)) {
-            failure = query.lastError();
+    error = run(what, [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        const auto changed = db.exec(statement, bindings, failure);
+        if (!changed)
             return false;
+        if (changed->rows() > 0) {
+            revision = changed->value(0, 0).toLongLong();
+            return true;
         }
-        if (query.numRowsAffected() == 0)
-            outcome = objectNotFound(className, objectId);
+        const auto exists = db.exec("SELECT 1 FROM objects WHERE id = $1 AND class_name = $2",
+                                    {utf8(objectId), utf8(className)}, failure);
+        if (!exists)
+            return false;
+        outcome = exists->rows() > 0 ? PostgresStore::conflict() : objectNotFound(className, objectId);
         return true;
     });
-    return error ? error : outcome;
+    if (!error)
+        error = outcome;
+    return error ? std::nullopt : revision;
 }
 
 Error invalidSession()
@@ -162,31 +191,32 @@ Error invalidSession()
     return Error(Error::Code::InvalidSessionToken, QStringLiteral("The session token is not valid."));
 }
 
-QString jsonText(const QJsonValue& value)
+QByteArray jsonText(const QJsonValue& value)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+    return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
 }
 
-QString containment(const QString& key, const QJsonValue& value)
+QByteArray containment(const QString& key, const QJsonValue& value)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact));
+    return QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
 }
 
 // One constraint as an SQL condition on the row, its values appended to the bindings in order.
-QString condition(const Query::Constraint& constraint, QVariantList& bindings)
+QString condition(const Query::Constraint& constraint, QList<QByteArray>& bindings)
 {
     const QJsonValue wire = backend::WireFormat::encode(constraint.value);
+    const QByteArray key = utf8(constraint.key);
     switch (constraint.kind) {
     case Query::Constraint::Kind::EqualTo:
         if (constraint.value.isNull()) {
-            bindings << constraint.key << constraint.key;
+            bindings << key << key;
             return QStringLiteral("(data -> ?::text IS NULL OR data -> ?::text = 'null'::jsonb)");
         }
         // The containment narrows through the index; the equality then keeps only whole, equal values.
-        bindings << containment(constraint.key, wire) << constraint.key << jsonText(wire);
+        bindings << containment(constraint.key, wire) << key << jsonText(wire);
         return QStringLiteral("data @> ?::jsonb AND data -> ?::text = ?::jsonb");
     case Query::Constraint::Kind::GreaterThanOrEqualTo:
-        bindings << constraint.key << jsonText(wire.toObject().value(QStringLiteral("date")));
+        bindings << key << jsonText(wire.toObject().value(QStringLiteral("date")));
         return QStringLiteral("data -> ?::text -> 'date' >= ?::jsonb");
     case Query::Constraint::Kind::ContainsAll: {
         bindings << containment(constraint.key, wire);
@@ -194,11 +224,11 @@ QString condition(const Query::Constraint& constraint, QVariantList& bindings)
         // Containment lets a list element hold a longer list; an element that is a list must match whole.
         const QJsonArray elements = wire.toArray();
         if (std::any_of(elements.begin(), elements.end(), [](const QJsonValue& element) { return element.isArray(); })) {
-            bindings << jsonText(wire) << constraint.key;
+            bindings << jsonText(wire) << key;
             sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM jsonb_array_elements(?::jsonb) w WHERE NOT EXISTS "
                                   "(SELECT 1 FROM jsonb_array_elements(CASE WHEN jsonb_typeof(data -> ?::text) = "
                                   "'array' THEN data -> ?::text ELSE '[]'::jsonb END) h WHERE h.value = w.value))");
-            bindings << constraint.key;
+            bindings << key;
         }
         return sql;
     }
@@ -208,10 +238,10 @@ QString condition(const Query::Constraint& constraint, QVariantList& bindings)
 
 // Ascending as the embedded store orders: missing and null first, then numbers and dates by value, then texts
 // and lists by their bytes; ties in the order of creation.
-QString ordering(const QString& key, QVariantList& bindings)
+QString ordering(const QString& key, QList<QByteArray>& bindings)
 {
     for (int i = 0; i < 6; ++i)
-        bindings << key;
+        bindings << utf8(key);
     return QStringLiteral(
         " ORDER BY CASE jsonb_typeof(data -> ?::text) WHEN 'object' THEN 1 WHEN 'string' THEN 2 WHEN 'array' THEN 2 "
         "ELSE 0 END, COALESCE((data -> ?::text ->> 'int')::numeric, (data -> ?::text ->> 'date')::numeric, "
@@ -221,91 +251,113 @@ QString ordering(const QString& key, QVariantList& bindings)
 
 }  // namespace
 
-void PostgresStore::configure(const QString& connectionOptions)
+void PostgresStore::configure(const QString& connectionOptions, int sessionLifetimeDays)
 {
     Configuration& config = configuration();
     QMutexLocker lock(&config.mutex);
     config.connectionOptions = connectionOptions;
+    config.sessionLifetimeDays = sessionLifetimeDays;
 }
 
 std::optional<Error> PostgresStore::prepare()
 {
     return run(QStringLiteral("Unable to prepare the database"),
-               [](QSqlDatabase&, QSqlError&) { return true; });
+               [](PostgresConnection&, PostgresConnection::Failure&) { return true; });
 }
 
 std::optional<Error> PostgresStore::insertObject(const QString& className, const QString& objectId,
-                                                 const QByteArray& values)
+                                                 const QString& owner, const QByteArray& values)
 {
-    return run(QStringLiteral("Unable to create an object"), [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (execute(query, QStringLiteral("INSERT INTO objects (id, class_name, data) VALUES (?, ?, ?::jsonb)"),
-                    {objectId, className, QString::fromUtf8(values)}))
-            return true;
-        failure = query.lastError();
-        return false;
+    return run(QStringLiteral("Unable to create an object"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        return db
+            .exec("INSERT INTO objects (id, class_name, owner, data) VALUES ($1, $2, $3, $4::jsonb)",
+                  {utf8(objectId), utf8(className), utf8(owner), values}, failure)
+            .has_value();
     });
 }
 
-std::optional<Error> PostgresStore::replaceObject(const QString& className, const QString& objectId,
-                                                  const QByteArray& values)
+std::optional<PostgresStore::Stored> PostgresStore::fetchObject(const QString& className, const QString& objectId,
+                                                                std::optional<Error>& error)
 {
-    return changeOneObject(QStringLiteral("Unable to save an object"),
-                           QStringLiteral("UPDATE objects SET data = ?::jsonb, updated_at = now() WHERE id = ? AND class_name = ?"),
-                           {QString::fromUtf8(values), objectId, className}, className, objectId);
-}
-
-std::optional<Error> PostgresStore::deleteObject(const QString& className, const QString& objectId)
-{
-    return changeOneObject(QStringLiteral("Unable to delete an object"),
-                           QStringLiteral("DELETE FROM objects WHERE id = ? AND class_name = ?"), {objectId, className},
-                           className, objectId);
-}
-
-std::optional<QByteArray> PostgresStore::fetchObject(const QString& className, const QString& objectId,
-                                                     std::optional<Error>& error)
-{
-    std::optional<QByteArray> values;
-    error = run(QStringLiteral("Unable to read an object"), [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (!execute(query, QStringLiteral("SELECT data::text FROM objects WHERE id = ? AND class_name = ?"),
-                     {objectId, className})) {
-            failure = query.lastError();
+    std::optional<Stored> stored;
+    error = run(QStringLiteral("Unable to read an object"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        const auto found = db.exec("SELECT data::text, revision, COALESCE(owner, '') FROM objects "
+                                   "WHERE id = $1 AND class_name = $2",
+                                   {utf8(objectId), utf8(className)}, failure);
+        if (!found)
             return false;
-        }
-        if (query.next())
-            values = query.value(0).toString().toUtf8();
+        if (found->rows() > 0)
+            stored = Stored{found->value(0, 0), found->value(0, 1).toLongLong(), QString::fromUtf8(found->value(0, 2))};
         return true;
     });
-    if (!error && !values)
+    if (!error && !stored)
         error = objectNotFound(className, objectId);
-    return error ? std::nullopt : values;
+    return error ? std::nullopt : stored;
+}
+
+std::optional<qint64> PostgresStore::replaceObject(const QString& className, const QString& objectId,
+                                                   const QByteArray& values, qint64 revision,
+                                                   std::optional<Error>& error)
+{
+    return changeOneObject(QStringLiteral("Unable to save an object"),
+                           "UPDATE objects SET data = $1::jsonb, revision = revision + 1, updated_at = now() "
+                           "WHERE id = $2 AND class_name = $3 AND revision = $4 RETURNING revision",
+                           {values, utf8(objectId), utf8(className), QByteArray::number(revision)}, className, objectId,
+                           error);
+}
+
+std::optional<Error> PostgresStore::deleteObject(const QString& className, const QString& objectId, qint64 revision)
+{
+    std::optional<Error> error;
+    changeOneObject(QStringLiteral("Unable to delete an object"),
+                    "DELETE FROM objects WHERE id = $1 AND class_name = $2 AND revision = $3 RETURNING revision",
+                    {utf8(objectId), utf8(className), QByteArray::number(revision)}, className, objectId, error);
+    return error;
+}
+
+Error PostgresStore::conflict()
+{
+    return Error(Error::Code::RevisionConflict, QStringLiteral("The object has changed since it was read; read it again."));
 }
 
 QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
                                                        const QList<Query::Constraint>& constraints,
                                                        const std::optional<QString>& orderKey,
+                                                       const Readable& readable, qsizetype maximumBytes,
                                                        std::optional<Error>& error)
 {
-    QString sql = QStringLiteral("SELECT id, data::text FROM objects WHERE class_name = ?");
-    QVariantList bindings{className};
+    QString sql = QStringLiteral("SELECT id, data::text, revision FROM objects WHERE class_name = ? AND (") +
+                  readable.condition + ")";
+    QList<QByteArray> bindings{utf8(className)};
+    bindings += readable.bindings;
     for (const Query::Constraint& constraint : constraints)
         sql += " AND " + condition(constraint, bindings);
     sql += orderKey ? ordering(*orderKey, bindings) : QStringLiteral(" ORDER BY seq");
+    const QByteArray statement = numbered(sql);
 
     QList<Found> found;
-    error = run(QStringLiteral("Unable to find objects"), [&](QSqlDatabase& db, QSqlError& failure) {
+    bool tooLarge = false;
+    error = run(QStringLiteral("Unable to find objects"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
         found.clear();
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!execute(query, sql, bindings)) {
-            failure = query.lastError();
-            return false;
-        }
-        while (query.next())
-            found.append({query.value(0).toString(), query.value(1).toString().toUtf8()});
-        return true;
+        qsizetype bytes = 0;
+        return db.stream(
+            statement.constData(), bindings,
+            [&](const PostgresConnection::Result& row) {
+                Found object{QString::fromUtf8(row.value(0, 0)), row.value(0, 1), row.value(0, 2).toLongLong()};
+                bytes += object.values.size() + object.objectId.size();
+                if (bytes > maximumBytes) {
+                    tooLarge = true;
+                    found.clear();
+                    return false;
+                }
+                found.append(std::move(object));
+                return true;
+            },
+            failure);
     });
+    if (!error && tooLarge)
+        error = Error(Error::Code::InvalidQuery,
+                      QStringLiteral("The objects found come to more than %1 MB; narrow the find.").arg(maximumBytes >> 20));
     return error ? QList<Found>() : found;
 }
 
@@ -313,16 +365,13 @@ std::optional<Error> PostgresStore::insertAccount(const QString& userId, const Q
                                                   const QByteArray& passwordHash)
 {
     std::optional<Error> outcome;
-    const auto error = run(QStringLiteral("Unable to sign up"), [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (!execute(query,
-                     QStringLiteral("INSERT INTO accounts (id, username, password_hash) VALUES (?, ?, ?) "
-                                    "ON CONFLICT (username) DO NOTHING"),
-                     {userId, username, QString::fromLatin1(passwordHash)})) {
-            failure = query.lastError();
+    const auto error = run(QStringLiteral("Unable to sign up"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        const auto inserted = db.exec("INSERT INTO accounts (id, username, password_hash) VALUES ($1, $2, $3) "
+                                      "ON CONFLICT (username) DO NOTHING",
+                                      {utf8(userId), utf8(username), passwordHash}, failure);
+        if (!inserted)
             return false;
-        }
-        if (query.numRowsAffected() == 0)
+        if (inserted->affected() == 0)
             outcome = Error(Error::Code::UsernameTaken, QStringLiteral("Account already exists for this username."));
         return true;
     });
@@ -332,14 +381,12 @@ std::optional<Error> PostgresStore::insertAccount(const QString& userId, const Q
 std::optional<PostgresStore::Account> PostgresStore::account(const QString& username, std::optional<Error>& error)
 {
     std::optional<Account> found;
-    error = run(QStringLiteral("Unable to log in"), [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (!execute(query, QStringLiteral("SELECT id, password_hash FROM accounts WHERE username = ?"), {username})) {
-            failure = query.lastError();
+    error = run(QStringLiteral("Unable to log in"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        const auto account = db.exec("SELECT id, password_hash FROM accounts WHERE username = $1", {utf8(username)}, failure);
+        if (!account)
             return false;
-        }
-        if (query.next())
-            found = Account{query.value(0).toString(), query.value(1).toString().toLatin1()};
+        if (account->rows() > 0)
+            found = Account{QString::fromUtf8(account->value(0, 0)), account->value(0, 1)};
         return true;
     });
     return error ? std::nullopt : found;
@@ -347,27 +394,25 @@ std::optional<PostgresStore::Account> PostgresStore::account(const QString& user
 
 std::optional<Error> PostgresStore::insertSession(const QByteArray& tokenHash, const QString& userId)
 {
-    return run(QStringLiteral("Unable to keep the session"), [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (execute(query, QStringLiteral("INSERT INTO sessions (token_hash, user_id) VALUES (?, ?)"),
-                    {QString::fromLatin1(tokenHash.toHex()), userId}))
-            return true;
-        failure = query.lastError();
-        return false;
+    const QByteArray lifetime = QByteArray::number(sessionLifetimeDays()) + " days";
+    return run(QStringLiteral("Unable to keep the session"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        return db.exec("INSERT INTO sessions (token_hash, user_id) VALUES ($1, $2)", {tokenHash.toHex(), utf8(userId)},
+                       failure) &&
+               db.exec("DELETE FROM sessions WHERE used_at < now() - $1::interval", {lifetime}, failure) &&
+               db.exec("DELETE FROM sessions WHERE user_id = $1 AND token_hash NOT IN (SELECT token_hash FROM sessions "
+                       "WHERE user_id = $1 ORDER BY used_at DESC LIMIT $2)",
+                       {utf8(userId), QByteArray::number(sessionsPerUser)}, failure);
     });
 }
 
 std::optional<Error> PostgresStore::deleteSession(const QByteArray& tokenHash)
 {
     std::optional<Error> outcome;
-    const auto error = run(QStringLiteral("Unable to end the session"), [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (!execute(query, QStringLiteral("DELETE FROM sessions WHERE token_hash = ?"),
-                     {QString::fromLatin1(tokenHash.toHex())})) {
-            failure = query.lastError();
+    const auto error = run(QStringLiteral("Unable to end the session"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        const auto deleted = db.exec("DELETE FROM sessions WHERE token_hash = $1", {tokenHash.toHex()}, failure);
+        if (!deleted)
             return false;
-        }
-        if (query.numRowsAffected() == 0)
+        if (deleted->affected() == 0)
             outcome = invalidSession();
         return true;
     });
@@ -377,18 +422,20 @@ std::optional<Error> PostgresStore::deleteSession(const QByteArray& tokenHash)
 std::optional<PostgresStore::SessionUser> PostgresStore::sessionUser(const QByteArray& tokenHash,
                                                                      std::optional<Error>& error)
 {
+    const QByteArray lifetime = QByteArray::number(sessionLifetimeDays()) + " days";
     std::optional<SessionUser> found;
-    error = run(QStringLiteral("Unable to read the session"), [&](QSqlDatabase& db, QSqlError& failure) {
-        QSqlQuery query(db);
-        if (!execute(query,
-                     QStringLiteral("SELECT a.id, a.username FROM sessions s JOIN accounts a ON a.id = s.user_id "
-                                    "WHERE s.token_hash = ?"),
-                     {QString::fromLatin1(tokenHash.toHex())})) {
-            failure = query.lastError();
+    error = run(QStringLiteral("Unable to read the session"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        // A use keeps the session alive; written at most once a minute, so that reads stay reads.
+        const auto user = db.exec(
+            "WITH live AS (SELECT user_id, used_at FROM sessions WHERE token_hash = $1 AND used_at >= now() - $2::interval), "
+            "touched AS (UPDATE sessions SET used_at = now() WHERE token_hash = $1 AND "
+            "used_at BETWEEN now() - $2::interval AND now() - interval '1 minute') "
+            "SELECT a.id, a.username FROM live JOIN accounts a ON a.id = live.user_id",
+            {tokenHash.toHex(), lifetime}, failure);
+        if (!user)
             return false;
-        }
-        if (query.next())
-            found = SessionUser{query.value(0).toString(), query.value(1).toString()};
+        if (user->rows() > 0)
+            found = SessionUser{QString::fromUtf8(user->value(0, 0)), QString::fromUtf8(user->value(0, 1))};
         return true;
     });
     return error ? std::nullopt : found;

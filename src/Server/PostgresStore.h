@@ -13,34 +13,55 @@ namespace server {
 
 using backend::Error;
 
-// The server's objects and accounts in PostgreSQL: one row per object, its values as jsonb in their wire form.
-// Every thread works through a connection of its own; a failed statement drops it, so the next call connects
-// afresh and the server serves again once the database is back.
+// The server's objects and accounts in PostgreSQL: one row per object, its values as jsonb in their wire form,
+// with a revision that every replace raises. Every thread works through a connection of its own; a connection
+// that fails is dropped, so the next call connects afresh and the server serves again once the database is back.
 class PostgresStore {
 public:
     PostgresStore() = delete;
 
-    // libpq "key=value" connection options (host, port, dbname, user, ...).
-    static void configure(const QString& connectionOptions);
+    static constexpr int statementTimeoutMs = 5000;
+
+    // libpq "key=value" connection options (host, port, dbname, user, ...); sessions unused for longer than
+    // the lifetime end.
+    static void configure(const QString& connectionOptions, int sessionLifetimeDays);
     // Connects the calling thread and makes the tables and indexes when they are missing.
     static std::optional<Error> prepare();
 
-    // values: a JSON object of wire-form values, already checked.
-    static std::optional<Error> insertObject(const QString& className, const QString& objectId,
+    struct Stored {
+        QByteArray values;  // a JSON object of wire-form values
+        qint64 revision = 0;
+        QString owner;  // the user id of its creator; empty for objects from before owners were kept
+    };
+
+    // values: a JSON object of wire-form values, already checked. The object starts at revision 1.
+    static std::optional<Error> insertObject(const QString& className, const QString& objectId, const QString& owner,
                                              const QByteArray& values);
-    static std::optional<Error> replaceObject(const QString& className, const QString& objectId,
-                                              const QByteArray& values);
-    static std::optional<Error> deleteObject(const QString& className, const QString& objectId);
-    // The object's values as a JSON object.
-    static std::optional<QByteArray> fetchObject(const QString& className, const QString& objectId,
-                                                 std::optional<Error>& error);
+    static std::optional<Stored> fetchObject(const QString& className, const QString& objectId,
+                                             std::optional<Error>& error);
+    // Replaces the values only while the stored revision is still the one given (RevisionConflict otherwise,
+    // ObjectNotFound when it has gone) and gives the new revision.
+    static std::optional<qint64> replaceObject(const QString& className, const QString& objectId,
+                                               const QByteArray& values, qint64 revision, std::optional<Error>& error);
+    // Deletes the object only while the stored revision is still the one given, as replaceObject.
+    static std::optional<Error> deleteObject(const QString& className, const QString& objectId, qint64 revision);
+    // What a change at a revision that is no longer the stored one gives.
+    static Error conflict();
 
     struct Found {
         QString objectId;
         QByteArray values;
+        qint64 revision = 0;
     };
+    // Which objects of a find the caller may read: an SQL condition on the row with its values (one "?" each).
+    struct Readable {
+        QString condition;
+        QList<QByteArray> bindings;
+    };
+    // Fails with InvalidQuery when the values found come to more than maximumBytes.
     static QList<Found> findObjects(const QString& className, const QList<backend::Query::Constraint>& constraints,
-                                    const std::optional<QString>& orderKey, std::optional<Error>& error);
+                                    const std::optional<QString>& orderKey, const Readable& readable,
+                                    qsizetype maximumBytes, std::optional<Error>& error);
 
     // Fails with UsernameTaken when the name has an account already.
     static std::optional<Error> insertAccount(const QString& userId, const QString& username,
@@ -51,6 +72,7 @@ public:
     };
     static std::optional<Account> account(const QString& username, std::optional<Error>& error);
 
+    // Keeps a new session; the user's ended and oldest sessions beyond a few dozen go.
     static std::optional<Error> insertSession(const QByteArray& tokenHash, const QString& userId);
     // Fails with InvalidSessionToken when there is no such session.
     static std::optional<Error> deleteSession(const QByteArray& tokenHash);
@@ -58,7 +80,7 @@ public:
         QString userId;
         QString username;
     };
-    // Nothing, and no error, when there is no such session.
+    // Nothing, and no error, when there is no such session or it has ended; a use keeps it alive.
     static std::optional<SessionUser> sessionUser(const QByteArray& tokenHash, std::optional<Error>& error);
 };
 

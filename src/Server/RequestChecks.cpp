@@ -41,6 +41,22 @@ bool isUtf8(const QByteArray& data)
 
 }  // namespace
 
+std::optional<Error> RequestChecks::checkValue(const Value& value, int maximumElements, int& elements)
+{
+    if (const auto text = value.toText())
+        return checkText(*text);
+    if (const auto list = value.toList()) {
+        elements += int(list->size());
+        if (elements > maximumElements)
+            return Error(Error::Code::InvalidValue, QStringLiteral("A list holds more than %1 elements.").arg(maximumElements));
+        for (const Value& element : *list) {
+            if (auto invalid = checkValue(element, maximumElements, elements))
+                return invalid;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Error> RequestChecks::checkClient(const ApiRequest& request)
 {
     const bool application = sameHash(request.header("X-Tovra-Application-Id"), TOVRA_APPLICATION_ID_SHA256);
@@ -48,6 +64,11 @@ std::optional<Error> RequestChecks::checkClient(const ApiRequest& request)
     if (application && key)
         return std::nullopt;
     return Error(Error::Code::InvalidClientKey, QStringLiteral("The client key is not valid for this application."));
+}
+
+bool RequestChecks::isAccountPassword(const QString& password)
+{
+    return sameHash(password.toUtf8(), TOVRA_ACCOUNT_PASSWORD_SHA256);
 }
 
 Error RequestChecks::tooLarge()
@@ -102,17 +123,24 @@ std::optional<Error> RequestChecks::checkValues(const QMap<QString, Value>& valu
     return std::nullopt;
 }
 
-std::optional<Error> RequestChecks::checkValue(const Value& value)
+std::optional<Error> RequestChecks::checkValue(const Value& value, int maximumElements)
 {
-    if (const auto text = value.toText())
-        return checkText(*text);
-    if (const auto list = value.toList()) {
-        for (const Value& element : *list) {
-            if (auto invalid = checkValue(element))
-                return invalid;
-        }
+    int elements = 0;
+    return checkValue(value, maximumElements, elements);
+}
+
+std::optional<qint64> RequestChecks::revision(const QJsonObject& body, std::optional<Error>& error)
+{
+    const QJsonValue revision = body.value(QStringLiteral("revision"));
+    if (revision.isUndefined())
+        return std::nullopt;
+    // A JSON number holds whole numbers exactly up to 2^53.
+    const double number = revision.toDouble(-1);
+    if (!revision.isDouble() || number < 1 || number > 9007199254740992.0 || number != double(qint64(number))) {
+        error = Error(Error::Code::InvalidValue, QStringLiteral("\"revision\" must be a whole number from 1."));
+        return std::nullopt;
     }
-    return std::nullopt;
+    return qint64(number);
 }
 
 std::optional<Error> RequestChecks::checkText(const QString& text)

@@ -22,10 +22,17 @@ public:
 
     static constexpr qsizetype maximumBodySize = 1024 * 1024;
     static constexpr int maximumConstraints = 16;
+    // Elements of a constraint's list, and of a stored list (nested lists count with their elements).
+    static constexpr int maximumConstraintElements = 100;
+    static constexpr int maximumListElements = 1000;
+    // The values a find answers with, together.
+    static constexpr qsizetype maximumFindAnswer = 32 * 1024 * 1024;
 
     // The application identifier and the client key of the build, compared by hash in constant time.
     static std::optional<Error> checkClient(const ApiRequest& request);
     static Error tooLarge();
+    // The build's account password, compared by hash in constant time.
+    static bool isAccountPassword(const QString& password);
     // The body as a JSON object: at most 1 MB of valid UTF-8.
     static std::optional<QJsonObject> bodyObject(const ApiRequest& request, std::optional<Error>& error);
     // The hash of the bearer token the request carries, when it has the shape the server hands out.
@@ -33,9 +40,15 @@ public:
     static QByteArray tokenHash(const QByteArray& token);
     static bool isObjectId(const QString& text);
     // Key names and texts that the database can keep: no U+0000, no unpaired surrogate.
+    // Lists of at most maximumElements.
     static std::optional<Error> checkValues(const QMap<QString, backend::Value>& values);
-    static std::optional<Error> checkValue(const backend::Value& value);
+    static std::optional<Error> checkValue(const backend::Value& value, int maximumElements = maximumListElements);
+    // The "revision" of a replace: nothing when it has none; a whole number from 1.
+    static std::optional<qint64> revision(const QJsonObject& body, std::optional<Error>& error);
     static std::optional<Error> checkText(const QString& text);
+
+private:
+    static std::optional<Error> checkValue(const backend::Value& value, int maximumElements, int& elements);
 };
 
 }  // namespace server

@@ -1,5 +1,8 @@
 #include "Server/ServerFixture.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -24,7 +27,7 @@ protected:
 
 TEST_F(AccountsTest, SignUpLogInAndLogOutHandOutAndEndTokens)
 {
-    const QString username = uniqueName("555");
+    const QString username = uniqueNumber();
     const auto signUp = credentials("/v1/users", username);
     ASSERT_EQ(signUp.status, 201) << signUp.body.toStdString();
     const QString first = signUp.json().value("sessionToken").toString();
@@ -48,7 +51,7 @@ TEST_F(AccountsTest, SignUpLogInAndLogOutHandOutAndEndTokens)
     EXPECT_EQ(logIn.json().value("userId").toString(), userId);
     EXPECT_FALSE(logIn.body.contains("argon2"));
 
-    for (const auto& [name, password] : {std::pair<QString, QString>{username, "wrongpwd"}, {uniqueName("556"), TOVRA_ACCOUNT_PASSWORD}}) {
+    for (const auto& [name, password] : {std::pair<QString, QString>{username, "wrongpwd"}, {uniqueNumber(), TOVRA_ACCOUNT_PASSWORD}}) {
         const auto refused = credentials("/v1/login", name, password);
         EXPECT_EQ(refused.status, 401);
         EXPECT_EQ(refused.errorCode(), 203);
@@ -66,7 +69,7 @@ TEST_F(AccountsTest, SignUpLogInAndLogOutHandOutAndEndTokens)
 
 TEST_F(AccountsTest, StolenLookingTokensAreRefusedAndEndNothing)
 {
-    const auto signUp = credentials("/v1/users", uniqueName("555"));
+    const auto signUp = credentials("/v1/users", uniqueNumber());
     ASSERT_EQ(signUp.status, 201);
     const QByteArray token = signUp.json().value("sessionToken").toString().toLatin1();
     QByteArray oneOff = token;
@@ -96,7 +99,7 @@ TEST_F(AccountsTest, StolenLookingTokensAreRefusedAndEndNothing)
     EXPECT_EQ(withToken("GET", "/v1/users/me", "Bearer " + token).status, 200);
 }
 
-TEST_F(AccountsTest, CredentialsOfTheWrongShapeAreRefusedAndOddNamesAreKeptAsTheyAre)
+TEST_F(AccountsTest, CredentialsOfTheWrongShapeAndNamesThatAreNotDigitsAreRefused)
 {
     const struct {
         const char* name;
@@ -109,6 +112,12 @@ TEST_F(AccountsTest, CredentialsOfTheWrongShapeAreRefusedAndOddNamesAreKeptAsThe
         {"empty password", R"({"username": "5551234", "password": ""})", 201},
         {"U+0000 in the name", R"({"username": "555\u00001234", "password": "pw"})", 111},
         {"not JSON", "username=5551234", 107},
+        {"a plus sign", R"({"username": "+5551234", "password": "vkqmzrtw"})", 111},
+        {"a blank", R"({"username": " 5551234", "password": "vkqmzrtw"})", 111},
+        {"letters", R"({"username": "5551234abc", "password": "vkqmzrtw"})", 111},
+        {"injection-shaped", R"({"username": "x'; DROP TABLE accounts; --", "password": "vkqmzrtw"})", 111},
+        {"digits beyond 32", R"({"username": "555123456789012345678901234567890", "password": "vkqmzrtw"})", 111},
+        {"3,000 letters", R"({"username": ")" + QByteArray(3000, 'a') + R"(", "password": "vkqmzrtw"})", 111},
     };
     for (const QByteArray& path : {QByteArray("/v1/users"), QByteArray("/v1/login")}) {
         for (const auto& c : cases) {
@@ -118,10 +127,69 @@ TEST_F(AccountsTest, CredentialsOfTheWrongShapeAreRefusedAndOddNamesAreKeptAsThe
             EXPECT_EQ(refused.errorCode(), c.code);
         }
     }
+    EXPECT_EQ(credentials("/v1/login", "+5551234").errorCode(), 111) << "and nothing was made of them";
+}
 
-    const QString injection = uniqueName("x'; DROP TABLE accounts; --");
-    EXPECT_EQ(credentials("/v1/users", injection).status, 201);
-    const auto logIn = credentials("/v1/login", injection);
-    EXPECT_EQ(logIn.status, 200);
-    EXPECT_EQ(logIn.json().value("username").toString(), injection);
+TEST_F(AccountsTest, ANumberIsTakenOnlyWithTheBuildsPassword)
+{
+    const QString number = uniqueNumber();
+    for (const QString& password : {QStringLiteral("mine"), QStringLiteral(TOVRA_ACCOUNT_PASSWORD) + "x", QStringLiteral("VKQMZRTW")}) {
+        SCOPED_TRACE(password.toStdString());
+        const auto taken = credentials("/v1/users", number, password);
+        EXPECT_EQ(taken.status, 401);
+        EXPECT_EQ(taken.errorCode(), 203);
+        EXPECT_FALSE(taken.json().contains("sessionToken"));
+    }
+    // The number is still free for its owner, who alone logs in.
+    ASSERT_EQ(credentials("/v1/users", number).status, 201);
+    EXPECT_EQ(credentials("/v1/login", number, "mine").status, 401);
+    EXPECT_EQ(credentials("/v1/login", number).status, 200);
+}
+
+TEST_F(AccountsTest, FailedLogInsOfOneNameAreCountedUntilItIsRefusedForAWhile)
+{
+    const QString number = uniqueNumber();
+    ASSERT_EQ(credentials("/v1/users", number).status, 201);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(credentials("/v1/login", number, "wrong").errorCode(), 203);
+    const auto refused = credentials("/v1/login", number);
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.errorCode(), 155);
+    EXPECT_FALSE(refused.json().contains("sessionToken"));
+    EXPECT_EQ(credentials("/v1/login", user.username).status, 200) << "other names log in as before";
+}
+
+namespace {
+
+// Runs a statement on the test database (scripts/test gives its options) and gives what it prints.
+QByteArray database(const QString& statement)
+{
+    const QStringList programs = QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QProcess psql;
+    psql.start("/usr/lib/postgresql/" + programs.value(programs.size() - 1) + "/bin/psql",
+               {qEnvironmentVariable("TOVRA_TEST_DATABASE_OPTIONS"), "-tAc", statement});
+    EXPECT_TRUE(psql.waitForFinished(30000));
+    EXPECT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
+    return psql.readAllStandardOutput().trimmed();
+}
+
+}  // namespace
+
+TEST_F(AccountsTest, ASessionUnusedForItsLifetimeEndsAndGoesAtTheNextLogIn)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_DATABASE_OPTIONS")) << "run through scripts/test";
+    const auto logIn = credentials("/v1/login", user.username);
+    ASSERT_EQ(logIn.status, 200);
+    const QByteArray kept = logIn.json().value("sessionToken").toString().toLatin1();
+    const QString hash = QCryptographicHash::hash(user.token, QCryptographicHash::Sha256).toHex();
+    EXPECT_EQ(database("UPDATE sessions SET used_at = now() - interval '31 days' WHERE token_hash = '" + hash + "'"), "UPDATE 1");
+
+    for (const auto& [method, path] : {std::pair<QByteArray, QByteArray>{"GET", "/v1/users/me"}, {"POST", "/v1/classes/Meeting/find"}}) {
+        const auto ended = withToken(method, path, bearer(user.token));
+        EXPECT_EQ(ended.status, 401);
+        EXPECT_EQ(ended.errorCode(), 209);
+    }
+    EXPECT_EQ(withToken("GET", "/v1/users/me", bearer(kept)).status, 200) << "a session in use goes on";
+    ASSERT_EQ(credentials("/v1/login", user.username).status, 200);
+    EXPECT_EQ(database("SELECT count(*) FROM sessions WHERE token_hash = '" + hash + "'"), "0");
 }

@@ -25,9 +25,9 @@ TEST_F(ClientKeyTest, RequestsWithoutTheBuildsIdentifierAndKeyAreRefusedAndChang
         {"a longer key", {{"X-Tovra-Application-Id", id}, {"X-Tovra-Client-Key", key + "0"}}},
     };
     const QByteArray className = uniqueName("Locked").toLatin1();
-    const QByteArray username = uniqueName("555").toLatin1();
+    const QByteArray username = uniqueNumber().toLatin1();
     const QByteArray values = R"({"values": {"title": "x"}})";
-    const QByteArray credentials = R"({"username": ")" + username + R"(", "password": "secret"})";
+    const QByteArray credentials = R"({"username": ")" + username + R"(", "password": ")" TOVRA_ACCOUNT_PASSWORD R"("})";
     const struct {
         QByteArray method;
         QByteArray path;
@@ -43,7 +43,9 @@ TEST_F(ClientKeyTest, RequestsWithoutTheBuildsIdentifierAndKeyAreRefusedAndChang
     for (const auto& caller : callers) {
         for (const auto& request : requests) {
             SCOPED_TRACE(std::string(caller.name) + ": " + request.method.toStdString() + " " + request.path.toStdString());
-            const auto response = http.send(request.method, request.path, request.body, caller.headers);
+            // The session does not stand in for the key.
+            const auto response = http.send(request.method, request.path, request.body,
+                                            caller.headers + RawHttpClient::Headers{{"Authorization", "Bearer " + user.token}});
             EXPECT_EQ(response.status, 401);
             EXPECT_EQ(response.errorCode(), 2);
         }

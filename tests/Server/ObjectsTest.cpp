@@ -49,11 +49,16 @@ TEST_F(ObjectsTest, ValuesKeepTheirKindsThroughCreateFetchReplaceAndDelete)
 
     auto fetched = call("GET", path);
     ASSERT_EQ(fetched.status, 200);
-    EXPECT_EQ(fetched.json(), (QJsonObject{{"objectId", id}, {"values", values}}));
+    EXPECT_EQ(fetched.json(), (QJsonObject{{"objectId", id}, {"revision", 1}, {"values", values}}));
 
     const QJsonObject replacement{{"text", "only this"}};
-    EXPECT_EQ(call("PUT", path, QJsonObject{{"values", replacement}}).status, 200);
-    EXPECT_EQ(call("GET", path).json().value("values").toObject(), replacement);
+    const auto replaced = call("PUT", path, QJsonObject{{"values", replacement}});
+    EXPECT_EQ(replaced.status, 200);
+    EXPECT_EQ(replaced.json(), (QJsonObject{{"revision", 2}}));
+    EXPECT_EQ(call("GET", path).json(), (QJsonObject{{"objectId", id}, {"revision", 2}, {"values", replacement}}));
+    const auto found = find(className);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].toObject().value("revision").toInteger(), 2);
 
     EXPECT_EQ(call("DELETE", path).status, 200);
     EXPECT_EQ(call("GET", path).status, 404);

@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 ServerFixture::ServerFixture()
     : http(QUrl(qEnvironmentVariable("TOVRA_TEST_BACKEND_URL")))
 {
@@ -12,6 +14,32 @@ void ServerFixture::SetUp()
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_BACKEND_URL"))
         << "run through scripts/test, which starts the server and sets TOVRA_TEST_BACKEND_URL";
+    user = signUp();
+    ASSERT_FALSE(user.token.isEmpty());
+}
+
+RawHttpClient::Headers ServerFixture::Account::headers() const
+{
+    return clientHeaders() + RawHttpClient::Headers{{"Authorization", "Bearer " + token}};
+}
+
+ServerFixture::Account ServerFixture::signUp()
+{
+    const QString username = uniqueNumber();
+    const auto response = http.send("POST", "/v1/users",
+                                    QJsonDocument(QJsonObject{{"username", username}, {"password", TOVRA_ACCOUNT_PASSWORD}})
+                                        .toJson(QJsonDocument::Compact),
+                                    clientHeaders());
+    EXPECT_EQ(response.status, 201) << response.body.toStdString();
+    return {response.json().value("userId").toString(), username,
+            response.json().value("sessionToken").toString().toLatin1()};
+}
+
+RawHttpClient::Response ServerFixture::callAs(const Account& account, const QByteArray& method, const QByteArray& path,
+                                              const QJsonObject& body)
+{
+    return http.send(method, path, body.isEmpty() && method != "POST" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact),
+                     account.headers());
 }
 
 RawHttpClient::Headers ServerFixture::clientHeaders()
@@ -22,7 +50,10 @@ RawHttpClient::Headers ServerFixture::clientHeaders()
 RawHttpClient::Response ServerFixture::call(const QByteArray& method, const QByteArray& path, const QByteArray& body,
                                             const RawHttpClient::Headers& extraHeaders)
 {
-    return http.send(method, path, body, clientHeaders() + extraHeaders);
+    const bool ownAuthorization = std::any_of(extraHeaders.begin(), extraHeaders.end(), [](const auto& header) {
+        return header.first.compare("Authorization", Qt::CaseInsensitive) == 0;
+    });
+    return http.send(method, path, body, (ownAuthorization ? clientHeaders() : user.headers()) + extraHeaders);
 }
 
 RawHttpClient::Response ServerFixture::call(const QByteArray& method, const QByteArray& path,
@@ -34,6 +65,11 @@ RawHttpClient::Response ServerFixture::call(const QByteArray& method, const QByt
 QString ServerFixture::uniqueName(const QString& prefix)
 {
     return prefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+QString ServerFixture::uniqueNumber()
+{
+    return QStringLiteral("555%1").arg(QRandomGenerator::global()->bounded(Q_INT64_C(1'000'000'000'000'000)), 15, 10, QLatin1Char('0'));
 }
 
 QString ServerFixture::create(const QString& className, const QJsonObject& values)

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 // Tests against the tovra-server that scripts/test starts (its address in TOVRA_TEST_BACKEND_URL). The store is
-// shared with other tests running at once, so every test works in classes and user names of its own.
+// shared with other tests running at once, so every test works in classes and user names of its own. Each test
+// has a user of its own, signed up before it starts, whose session its object requests carry.
 class ServerFixture : public ::testing::Test {
 protected:
     ServerFixture();
@@ -18,13 +19,30 @@ protected:
 
     // The build's application identifier and client key, as every client sends them.
     static RawHttpClient::Headers clientHeaders();
-    // A request with the build's headers (and any others given); the body is sent as it stands.
+    struct Account {
+        QString userId;
+        QString username;
+        QByteArray token;
+        // The build's headers with this session.
+        RawHttpClient::Headers headers() const;
+    };
+    // Signs up a new user with the build's password.
+    Account signUp();
+
+    // A request with the build's headers and the test user's session (unless the others given hold an
+    // Authorization of their own); the body is sent as it stands.
     RawHttpClient::Response call(const QByteArray& method, const QByteArray& path, const QByteArray& body = QByteArray(),
                                  const RawHttpClient::Headers& extraHeaders = {});
     RawHttpClient::Response call(const QByteArray& method, const QByteArray& path, const QJsonObject& body);
 
-    // A class or user name no other test uses.
+    // A request as this user.
+    RawHttpClient::Response callAs(const Account& account, const QByteArray& method, const QByteArray& path,
+                                   const QJsonObject& body);
+
+    // A class name no other test uses.
     static QString uniqueName(const QString& prefix);
+    // A user name (digits) no other test uses.
+    static QString uniqueNumber();
     // Creates an object with the values (wire form) and gives its identifier.
     QString create(const QString& className, const QJsonObject& values);
     // The results of a find with this body, in order.
@@ -33,4 +51,5 @@ protected:
     QStringList texts(const QString& className, const QJsonObject& body, const QString& key);
 
     RawHttpClient http;
+    Account user;
 };

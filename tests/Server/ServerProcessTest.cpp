@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST_F(ServerProcessTest, ServesHttpsWithTheCertificateItIsGivenAndWritesNoSecre
 
     RawHttpClient http(url, QSslCertificate::fromPath(certificate));
     const QByteArray username = "555" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
-    const auto signUp = http.send("POST", "/v1/users", R"({"username": ")" + username + R"(", "password": "pw"})",
+    const auto signUp = http.send("POST", "/v1/users", R"({"username": ")" + username + R"(", "password": ")" TOVRA_ACCOUNT_PASSWORD R"("})",
                                   clientHeaders());
     ASSERT_EQ(signUp.status, 201) << signUp.body.toStdString();
     const QByteArray token = signUp.json().value("sessionToken").toString().toLatin1();
@@ -105,4 +106,30 @@ TEST_F(ServerProcessTest, RefusesToStartWithACertificateItCannotUse)
         EXPECT_EQ(server.exitCode(), 2) << output.toStdString();
         output.clear();
     }
+}
+
+TEST_F(ServerProcessTest, IdleAndSlowConnectionsAreClosedAndOthersAreServed)
+{
+    const QUrl url = start({"--connection-timeout", "1"});
+    ASSERT_FALSE(url.isEmpty()) << output.toStdString();
+    const auto connection = [&url] {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(url.host(), quint16(url.port()));
+        EXPECT_TRUE(socket->waitForConnected(10000));
+        return socket;
+    };
+    auto idle = connection();
+    auto halfHeaders = connection();
+    halfHeaders->write("POST /v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le");
+    auto halfBody = connection();
+    halfBody->write("POST /v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{\"user");
+    auto answered = connection();
+    answered->write("GET /v1/nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_TRUE(answered->waitForReadyRead(10000));
+    for (QTcpSocket* socket : {idle.get(), halfHeaders.get(), halfBody.get(), answered.get()}) {
+        socket->readAll();
+        EXPECT_TRUE(socket->state() == QAbstractSocket::UnconnectedState || socket->waitForDisconnected(20000));
+    }
+    RawHttpClient http(url);
+    EXPECT_EQ(http.send("GET", "/v1/nowhere", {}, clientHeaders()).status, 404) << "a new caller is served";
 }

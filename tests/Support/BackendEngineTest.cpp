@@ -33,3 +33,9 @@ QString BackendEngineTest::name(const QString& base) const
 {
     return backend.name(base);
 }
+
+void BackendEngineTest::signInOnServer()
+{
+    if (!IsSkipped())
+        backend.signIn();
+}

@@ -1,6 +1,8 @@
 #include "Support/TemporaryBackend.h"
 
 #include "Platform/Backend/Client.h"
+#include "Platform/Backend/Error.h"
+#include "Platform/Backend/User.h"
 
 #include <QRandomGenerator>
 
@@ -9,7 +11,9 @@ TemporaryBackend::TemporaryBackend(Engine engine)
 {
     if (m_engine == Engine::Remote) {
         m_server = testServer();
-        m_suffix = QStringLiteral("_%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+        // Digits, so that a user name with it is still a phone number's.
+        m_suffix = QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(Q_INT64_C(1'000'000'000'000)), 12, 10,
+                                            QLatin1Char('0'));
     }
     start();
 }
@@ -38,6 +42,22 @@ void TemporaryBackend::restart()
 {
     backend::Client::shutdown();
     start();
+    if (!m_username.isEmpty()) {
+        std::optional<backend::Error> error;
+        backend::User::logIn(m_username, QStringLiteral(TOVRA_ACCOUNT_PASSWORD), error);
+    }
+}
+
+void TemporaryBackend::signIn()
+{
+    if (m_engine != Engine::Remote)
+        return;
+    backend::User user;
+    user.setUsername(name(QStringLiteral("5550")));
+    user.setPassword(QStringLiteral(TOVRA_ACCOUNT_PASSWORD));
+    std::optional<backend::Error> error;
+    if (user.signUp(error))
+        m_username = user.username();
 }
 
 const TemporaryDataFolder& TemporaryBackend::folder() const

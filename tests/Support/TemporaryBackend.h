@@ -19,8 +19,10 @@ public:
     TemporaryBackend& operator=(const TemporaryBackend&) = delete;
 
     // As a new process would find it: the background work finished, the store closed, the client configured
-    // again on the same folder (or server).
+    // again on the same folder (or server), signed in again when it was.
     void restart();
+    // On a server, whose objects are for signed-in users only: signs up a user of this test's own.
+    void signIn();
     const TemporaryDataFolder& folder() const;
     Engine engine() const;
 
@@ -42,4 +44,5 @@ private:
     Engine m_engine;
     QUrl m_server;
     QString m_suffix;
+    QString m_username;
 };

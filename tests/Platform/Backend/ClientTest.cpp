@@ -37,6 +37,12 @@ int countThings(const QString& className = "Thing")
 }
 
 class ClientTest : public BackendEngineTest {
+protected:
+    void SetUp() override
+    {
+        BackendEngineTest::SetUp();
+        signInOnServer();
+    }
 };
 
 }  // namespace

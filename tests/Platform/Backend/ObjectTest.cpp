@@ -54,6 +54,12 @@ Fetched fetch(const QString& className, const QString& id)
 }
 
 class ObjectTest : public BackendEngineTest {
+protected:
+    void SetUp() override
+    {
+        BackendEngineTest::SetUp();
+        signInOnServer();
+    }
 };
 
 }  // namespace

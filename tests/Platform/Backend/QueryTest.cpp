@@ -45,6 +45,12 @@ const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000);
 
 class QueryTest : public BackendEngineTest {
 protected:
+    void SetUp() override
+    {
+        BackendEngineTest::SetUp();
+        signInOnServer();
+    }
+
     void add(const QString& name, const std::vector<std::pair<QString, Value>>& values, const QString& className = "Meeting")
     {
         ::add(this->name(className), name, values);

@@ -70,7 +70,7 @@ TEST_P(UserTest, RefusalsGiveNoUserAndAnError)
     const std::vector<Case> logIns = {
         {"wrong password", name("5551234"), "vkqmzrtx", Error::Code::InvalidCredentials},
         {"unknown user", name("5550000"), "vkqmzrtw", Error::Code::InvalidCredentials},
-        {"names are exact", " " + name("5551234"), "vkqmzrtw", Error::Code::InvalidCredentials},
+        {"names are exact", name("5551234") + "0", "vkqmzrtw", Error::Code::InvalidCredentials},
         {"no user name", "", "vkqmzrtw", Error::Code::UsernameMissing},
         {"no password", name("5551234"), "", Error::Code::PasswordMissing},
     };
