@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int firstRetryMilliseconds = 1000;
-constexpr int longestRetryMilliseconds = 30000;
+constexpr int longestRetryMilliseconds = 10000;
 
 struct Entry {
     quint64 sequence;
