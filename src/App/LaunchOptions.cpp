@@ -42,7 +42,7 @@ bool LaunchOptions::apply(const QStringList& arguments)
     parser.addOption(contactsAccess);
     const QCommandLineOption backendAddress(
         QStringLiteral("backend"),
-        QStringLiteral("The tovra-server to use, such as http://127.0.0.1:8080 (default: TOVRA_BACKEND_URL, or else "
+        QStringLiteral("The tovra-server to use, such as http://127.0.0.1:8330 (default: TOVRA_BACKEND_URL, or else "
                        "the store in this user's data folder)."),
         QStringLiteral("URL"));
     parser.addOption(backendAddress);

@@ -1,7 +1,11 @@
 #include "Database/Account.h"
 
+#include "Database/MeetingOutbox.h"
+#include "Database/SynchronousStep.h"
 #include "Helpers/AddressBookHelper.h"
 #include "Model/CurrentUser.h"
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/User.h"
@@ -35,6 +39,20 @@ void tellOfAnUnkeptSession()
     }
 }
 
+bool& failedToReachBackend()
+{
+    static bool failed = false;
+    return failed;
+}
+
+std::optional<backend::User> logIn(const QString& username, const QString& password)
+{
+    std::optional<backend::Error> error;
+    std::optional<backend::User> user = backend::User::logIn(username, password, error);
+    failedToReachBackend() = error && backend::Client::engine()->failedToReach(*error);
+    return user;
+}
+
 }  // namespace
 
 QString Account::accountPassword()
@@ -44,9 +62,9 @@ QString Account::accountPassword()
 
 bool Account::login(const QString& username, const QString& password)
 {
+    const SynchronousStep step;
     CurrentUser::setUsername(username);
-    std::optional<backend::Error> error;
-    if (!backend::User::logIn(username, password, error))
+    if (!logIn(username, password))
         return false;
     tellOfAnUnkeptSession();
     if (!platform::Keychain::save(keychainAccount(), {{"username", username}, {"password", password}}))
@@ -56,6 +74,8 @@ bool Account::login(const QString& username, const QString& password)
 
 bool Account::loginWithSavedCredentials()
 {
+    const SynchronousStep step;
+    failedToReachBackend() = false;
     const std::optional<QVariantMap> saved = platform::Keychain::load(keychainAccount());
     if (!saved)
         return false;
@@ -65,8 +85,7 @@ bool Account::loginWithSavedCredentials()
     const std::optional<QString> password = textValue(*saved, "password");
     if (!password)
         return false;
-    std::optional<backend::Error> error;
-    if (!backend::User::logIn(*username, *password, error))
+    if (!logIn(*username, *password))
         return false;
     tellOfAnUnkeptSession();
     CurrentUser::setUsername(*username);
@@ -75,6 +94,8 @@ bool Account::loginWithSavedCredentials()
 
 void Account::logout()
 {
+    const SynchronousStep step;
+    MeetingOutbox::keepForNextSignIn();
     if (!platform::Keychain::remove(keychainAccount()))
         platform::console("Error while logging out.");
     backend::User::logOut();
@@ -83,4 +104,9 @@ void Account::logout()
 bool Account::isLoggedIn()
 {
     return backend::User::currentUser().has_value();
+}
+
+bool Account::lastLoginFailedToReachBackend()
+{
+    return failedToReachBackend();
 }

@@ -17,5 +17,8 @@ public:
     static bool loginWithSavedCredentials();
     // Deletes the keychain item and signs the backend user out.
     static void logout();
+    // From the session held: a server that cannot be reached does not end it, a refused token does.
     static bool isLoggedIn();
+    // Whether the last log-in failed because the backend could not be reached, rather than refused it.
+    static bool lastLoginFailedToReachBackend();
 };

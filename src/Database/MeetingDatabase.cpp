@@ -1,19 +1,18 @@
 #include "Database/MeetingDatabase.h"
 
 #include "Database/MeetingListsNotifier.h"
+#include "Database/MeetingOutbox.h"
+#include "Database/MeetingWrite.h"
+#include "Database/SynchronousStep.h"
 #include "Model/CurrentUser.h"
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Query.h"
 #include "Platform/Console.h"
 #include "Platform/UI/Image.h"
 
-#include <QHash>
 #include <QPointer>
-#include <QSet>
-
-#include <algorithm>
-#include <deque>
-#include <functional>
 
 namespace {
 
@@ -63,97 +62,34 @@ MeetingDatabase::MeetingList& listOf(MeetingDatabase::MeetingLists& lists, qsize
 
 const QString meetingClass = QStringLiteral("Meeting");
 
-void writeError(const std::optional<backend::Error>& error)
+// The object a write of the record reaches: its identifier, or while its creation waits, its placeholder. A
+// record that has neither (its creation was refused) stays local.
+std::optional<QString> targetOf(Meeting& meeting)
 {
-    if (error)
-        platform::console(error->debugText());
-}
-
-// Runs the completion with the stored object of the meeting, or writes the error of the fetch.
-void fetchStoredObject(const QString& id, std::function<void(backend::Object)> completion)
-{
-    backend::Query(meetingClass)
-        .getObjectInBackground(id, [completion = std::move(completion)](const std::optional<backend::Object>& object,
-                                                                       const std::optional<backend::Error>& error) {
-            if (!object || error) {
-                writeError(error);
-                return;
-            }
-            completion(*object);
-        });
-}
-
-void appendMissing(QStringList& list, const QStringList& names)
-{
-    QSet<QString> present(list.begin(), list.end());
-    for (const QString& name : names) {
-        if (!present.contains(name)) {
-            present.insert(name);
-            list.append(name);
-        }
+    if (meeting.id())
+        return *meeting.id();
+    if (meeting.placeholder().isEmpty())
+        return std::nullopt;
+    if (const auto id = MeetingOutbox::identifierFor(meeting.placeholder())) {
+        meeting.setId(*id);
+        return *id;
     }
-}
-
-// Answers that reached the backend after the host loaded the record are kept: an answer the record does
-// not know joins its list, and the relevant users of each stored talking point join the record's point of
-// the same text (paired in order, each point at most once).
-void keepStoredAnswers(Meeting& record, const Meeting& stored)
-{
-    QSet<QString> known(record.respondedYes().begin(), record.respondedYes().end());
-    known.unite(QSet<QString>(record.respondedNo().begin(), record.respondedNo().end()));
-    const auto unknownTo = [&known](const QStringList& names) {
-        QStringList unknown;
-        for (const QString& name : names) {
-            if (!known.contains(name))
-                unknown.append(name);
-        }
-        return unknown;
-    };
-    const QStringList newYes = unknownTo(stored.respondedYes());
-    const QStringList newNo = unknownTo(stored.respondedNo());
-    record.respondedYes().append(newYes);
-    record.respondedNo().append(newNo);
-
-    // The record's points of each text that are not paired yet, first one first.
-    QHash<QString, std::deque<qsizetype>> unpaired;
-    for (qsizetype i = 0; i < record.talkingPoints().size(); ++i)
-        unpaired[record.talkingPoints()[i]->text()].push_back(i);
-    for (const auto& storedPoint : stored.talkingPoints()) {
-        const auto sameText = unpaired.find(storedPoint->text());
-        if (sameText == unpaired.end() || sameText->empty())
-            continue;
-        const qsizetype i = sameText->front();
-        sameText->pop_front();
-        appendMissing(record.talkingPoints()[i]->relevantUsers(), storedPoint->relevantUsers());
-    }
-}
-
-// The user's answer joins the backend copy, unless the copy holds an answer of the user already.
-void mergeResponse(const Meeting& answered, backend::Object object)
-{
-    const QString me = CurrentUser::username();
-    const std::shared_ptr<Meeting> stored = MeetingDatabase::meetingFromObject(object);
-    if (!stored || stored->respondedYes().contains(me) || stored->respondedNo().contains(me))
-        return;
-    if (answered.respondedYes().contains(me)) {
-        stored->respondedYes().append(me);
-        const qsizetype paired = std::min(stored->talkingPoints().size(), answered.talkingPoints().size());
-        for (qsizetype i = 0; i < paired; ++i) {
-            if (answered.talkingPoints()[i]->relevantUsers().contains(me))
-                stored->talkingPoints()[i]->relevantUsers().append(me);
-        }
-    } else if (answered.respondedNo().contains(me)) {
-        stored->respondedNo().append(me);
-    }
-    MeetingDatabase::copyMeetingToObject(*stored, object);
+    return meeting.placeholder();
 }
 
 void deleteMeeting(const std::shared_ptr<Meeting>& meeting)
 {
     removeFirstMatch(*meeting, MeetingDatabase::hostingMeetings());
     removeFirstMatch(*meeting, MeetingDatabase::attendingMeetings());
-    if (meeting->id())
-        fetchStoredObject(*meeting->id(), [](backend::Object object) { object.deleteInBackground(); });
+    if (const auto target = targetOf(*meeting))
+        MeetingOutbox::submit(MeetingWrite::remove(*target));
+}
+
+// A find that failed keeps what was loaded before; one that failed to reach the backend is an outage.
+void findFailed(const backend::Error& error)
+{
+    if (backend::Client::engine()->failedToReach(error))
+        MeetingOutbox::noteUnreachable();
 }
 
 MeetingDatabase::MeetingList meetingsFrom(const QList<backend::Object>& objects, bool logEach)
@@ -168,6 +104,77 @@ MeetingDatabase::MeetingList meetingsFrom(const QList<backend::Object>& objects,
         meetings.append(meeting);
     }
     return meetings;
+}
+
+// Where the refresh puts what it found.
+void replaceLists(const MeetingDatabase::MeetingLists& attending, const MeetingDatabase::MeetingLists& hosting)
+{
+    MeetingDatabase::attendingMeetings() = attending;
+    MeetingDatabase::hostingMeetings() = hosting;
+    MeetingListsNotifier::listsReplaced();
+}
+
+// The meetings a find gave; nothing when it failed, after the console line of its failure.
+std::optional<MeetingDatabase::MeetingList> meetingsFound(const QList<backend::Object>& objects,
+                                                        const std::optional<backend::Error>& error,
+                                                        const char* failureLine, bool logEach)
+{
+    if (error) {
+        platform::console(failureLine);
+        findFailed(*error);
+        return std::nullopt;
+    }
+    return meetingsFrom(objects, logEach);
+}
+
+std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTime& now)
+{
+    MeetingDatabase::MeetingLists result{{}, {}};
+    bool unanswered = false;
+    const QString me = CurrentUser::username();
+    std::optional<backend::Error> error;
+    const QList<backend::Object> objects = backend::Query(meetingClass)
+                                               .whereKeyContainsAll("attendees", {backend::Value(me)})
+                                               .whereKeyEqualTo("status", "Sent")
+                                               .whereKeyGreaterThanOrEqualTo("startDate", now)
+                                               .orderByAscending("startDate")
+                                               .findObjects(error);
+    const auto found = meetingsFound(objects, error, "Error occurred when finding objects in datbase.", true);
+    if (!found)
+        return std::nullopt;
+    for (const auto& meeting : *found) {
+        if (meeting->respondedYes().contains(me)) {
+            result[accepted].append(meeting);
+        } else if (!meeting->respondedNo().contains(me)) {
+            result[awaitingResponse].append(meeting);
+            unanswered = true;
+        }
+    }
+    MeetingDatabase::setHasUnansweredMeetings(unanswered);
+    return result;
+}
+
+std::optional<MeetingDatabase::MeetingList> findSentHostingMeetings(const QDateTime& now)
+{
+    std::optional<backend::Error> error;
+    const QList<backend::Object> sent = backend::Query(meetingClass)
+                                            .whereKeyEqualTo("host", CurrentUser::username())
+                                            .whereKeyEqualTo("status", "Sent")
+                                            .whereKeyGreaterThanOrEqualTo("startDate", now)
+                                            .orderByAscending("startDate")
+                                            .findObjects(error);
+    return meetingsFound(sent, error, "Error occurred when finding hosting meetings in datbase.", false);
+}
+
+std::optional<MeetingDatabase::MeetingList> findDrafts()
+{
+    std::optional<backend::Error> error;
+    const QList<backend::Object> unsent = backend::Query(meetingClass)
+                                              .whereKeyEqualTo("host", CurrentUser::username())
+                                              .whereKeyEqualTo("status", "Unsent")
+                                              .orderByAscending("startDate")
+                                              .findObjects(error);
+    return meetingsFound(unsent, error, "Error occurred when finding unsent meetings in datbase.", false);
 }
 
 }  // namespace
@@ -304,14 +311,16 @@ void MeetingDatabase::updateTabBadge()
 
 void MeetingDatabase::createMeeting(const std::shared_ptr<Meeting>& meeting)
 {
-    backend::Object object(meetingClass);
-    object.setValue("host", meeting->host());
-    object.saveInBackground([meeting, object](bool succeeded, const std::optional<backend::Error>& error) {
-        if (succeeded)
-            meeting->setId(object.objectId());
-        else
-            writeError(error);
-    });
+    // Writes made before the identifier arrives wait behind the creation under this name.
+    meeting->setPlaceholder(MeetingWrite::newPlaceholder());
+    MeetingOutbox::submit(MeetingWrite::create(meeting->placeholder(), meeting->host()),
+                          [meeting](const MeetingWrite::Outcome& outcome) {
+                              // Refused, the record stays local, as its later writes do.
+                              if (outcome.error)
+                                  meeting->setPlaceholder(QString());
+                              else
+                                  meeting->setId(outcome.objectId);
+                          });
     platform::console("created meeting: " + meeting->description());
     updateTabBadge();
 }
@@ -324,11 +333,13 @@ void MeetingDatabase::updateMeeting(const std::shared_ptr<Meeting>& meeting)
         deleteMeeting(meeting);
     } else {
         upsertLocalMeeting(meeting);
-        if (meeting->id()) {
-            fetchStoredObject(*meeting->id(), [meeting](backend::Object object) {
-                if (const auto stored = meetingFromObject(object))
-                    keepStoredAnswers(*meeting, *stored);
-                copyMeetingToObject(*meeting, object);
+        if (const auto target = targetOf(*meeting)) {
+            // The answers kept from the stored copy show in the record too.
+            MeetingOutbox::submit(MeetingWrite::save(*target, *meeting), [meeting](const MeetingWrite::Outcome& outcome) {
+                if (!outcome.stored)
+                    return;
+                if (const auto stored = meetingFromObject(backend::Object::fromStored(*outcome.stored)))
+                    MeetingWrite::keepStoredAnswers(*meeting, *stored);
             });
         }
     }
@@ -352,16 +363,30 @@ void MeetingDatabase::deleteDraft(const std::shared_ptr<Meeting>& meeting)
 void MeetingDatabase::respondToMeeting(const std::shared_ptr<Meeting>& meeting)
 {
     upsertLocalMeeting(meeting);
-    if (meeting->id())
-        fetchStoredObject(*meeting->id(), [meeting](backend::Object object) { mergeResponse(*meeting, object); });
+    const QString me = CurrentUser::username();
+    // A record without an answer of the user would only write the stored copy back as it is.
+    const bool answered = meeting->respondedYes().contains(me) || meeting->respondedNo().contains(me);
+    if (const auto target = targetOf(*meeting); target && answered)
+        MeetingOutbox::submit(MeetingWrite::answer(*target, *meeting, me));
     updateTabBadge();
 }
 
 void MeetingDatabase::refreshAll()
 {
-    attendingMeetings() = fetchAttendingMeetings();
-    hostingMeetings() = fetchHostingMeetings();
-    MeetingListsNotifier::listsReplaced();
+    const SynchronousStep step;
+    // What waits for the backend goes first, so that the lists show it.
+    MeetingOutbox::deliverNow();
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto attending = findAttendingMeetings(now);
+    const auto sent = findSentHostingMeetings(now);
+    const auto unsent = findDrafts();
+    const auto kept = [](const MeetingLists& lists, qsizetype index) {
+        return index < lists.size() ? lists[index] : MeetingList();
+    };
+    replaceLists(attending.value_or(MeetingLists{kept(attendingMeetings(), awaitingResponse),
+                                                 kept(attendingMeetings(), accepted)}),
+                 MeetingLists{unsent.value_or(kept(hostingMeetings(), drafts)),
+                              sent.value_or(kept(hostingMeetings(), sentUpcoming))});
 }
 
 MeetingDatabase::MeetingLists MeetingDatabase::fetchAttendingMeetings()
@@ -371,30 +396,7 @@ MeetingDatabase::MeetingLists MeetingDatabase::fetchAttendingMeetings()
 
 MeetingDatabase::MeetingLists MeetingDatabase::fetchAttendingMeetings(const QDateTime& now)
 {
-    MeetingLists result{{}, {}};
-    bool unanswered = false;
-    const QString me = CurrentUser::username();
-    std::optional<backend::Error> error;
-    const QList<backend::Object> objects = backend::Query(meetingClass)
-                                               .whereKeyContainsAll("attendees", {backend::Value(me)})
-                                               .whereKeyEqualTo("status", "Sent")
-                                               .whereKeyGreaterThanOrEqualTo("startDate", now)
-                                               .orderByAscending("startDate")
-                                               .findObjects(error);
-    if (error) {
-        platform::console("Error occurred when finding objects in datbase.");
-        return result;
-    }
-    for (const auto& meeting : meetingsFrom(objects, true)) {
-        if (meeting->respondedYes().contains(me)) {
-            result[accepted].append(meeting);
-        } else if (!meeting->respondedNo().contains(me)) {
-            result[awaitingResponse].append(meeting);
-            unanswered = true;
-        }
-    }
-    setHasUnansweredMeetings(unanswered);
-    return result;
+    return findAttendingMeetings(now).value_or(MeetingLists{{}, {}});
 }
 
 MeetingDatabase::MeetingLists MeetingDatabase::fetchHostingMeetings()
@@ -404,30 +406,9 @@ MeetingDatabase::MeetingLists MeetingDatabase::fetchHostingMeetings()
 
 MeetingDatabase::MeetingLists MeetingDatabase::fetchHostingMeetings(const QDateTime& now)
 {
-    MeetingLists result{{}, {}};
-    const QString me = CurrentUser::username();
-    std::optional<backend::Error> error;
-    const QList<backend::Object> sent = backend::Query(meetingClass)
-                                            .whereKeyEqualTo("host", me)
-                                            .whereKeyEqualTo("status", "Sent")
-                                            .whereKeyGreaterThanOrEqualTo("startDate", now)
-                                            .orderByAscending("startDate")
-                                            .findObjects(error);
-    if (error)
-        platform::console("Error occurred when finding hosting meetings in datbase.");
-    else
-        result[sentUpcoming] = meetingsFrom(sent, false);
-
-    const QList<backend::Object> unsent = backend::Query(meetingClass)
-                                              .whereKeyEqualTo("host", me)
-                                              .whereKeyEqualTo("status", "Unsent")
-                                              .orderByAscending("startDate")
-                                              .findObjects(error);
-    if (error)
-        platform::console("Error occurred when finding unsent meetings in datbase.");
-    else
-        result[drafts] = meetingsFrom(unsent, false);
-    return result;
+    const auto sent = findSentHostingMeetings(now);
+    const auto unsent = findDrafts();
+    return MeetingLists{unsent.value_or(MeetingList()), sent.value_or(MeetingList())};
 }
 
 std::shared_ptr<Meeting> MeetingDatabase::meetingFromObject(const backend::Object& object)
@@ -459,7 +440,7 @@ std::shared_ptr<Meeting> MeetingDatabase::meetingFromObject(const backend::Objec
     return meeting;
 }
 
-void MeetingDatabase::copyMeetingToObject(const Meeting& meeting, backend::Object& object)
+QMap<QString, backend::Value> MeetingDatabase::storedValues(const Meeting& meeting)
 {
     const auto orNull = [](const auto& optional) {
         return optional ? backend::Value(*optional) : backend::Value();
@@ -467,15 +448,22 @@ void MeetingDatabase::copyMeetingToObject(const Meeting& meeting, backend::Objec
     QStringList talkingPoints;
     for (const auto& talkingPoint : meeting.talkingPoints())
         talkingPoints.append(talkingPoint->encode());
-    object.setValue("status", Meeting::rawValue(meeting.status()));
-    object.setValue("host", meeting.host());
-    object.setValue("title", orNull(meeting.title()));
-    object.setValue("startDate", orNull(meeting.startDate()));
-    object.setValue("duration", orNull(meeting.duration()));
-    object.setValue("location", orNull(meeting.location()));
-    object.setValue("attendees", meeting.attendees());
-    object.setValue("respondedYes", meeting.respondedYes());
-    object.setValue("respondedNo", meeting.respondedNo());
-    object.setValue("talkingPoints", talkingPoints);
+    return {{"status", Meeting::rawValue(meeting.status())},
+            {"host", meeting.host()},
+            {"title", orNull(meeting.title())},
+            {"startDate", orNull(meeting.startDate())},
+            {"duration", orNull(meeting.duration())},
+            {"location", orNull(meeting.location())},
+            {"attendees", meeting.attendees()},
+            {"respondedYes", meeting.respondedYes()},
+            {"respondedNo", meeting.respondedNo()},
+            {"talkingPoints", talkingPoints}};
+}
+
+void MeetingDatabase::copyMeetingToObject(const Meeting& meeting, backend::Object& object)
+{
+    const QMap<QString, backend::Value> values = storedValues(meeting);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        object.setValue(it.key(), it.value());
     object.saveInBackground();
 }

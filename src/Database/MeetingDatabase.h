@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 
 #include <memory>
 #include <optional>
@@ -36,7 +37,8 @@ public:
     // already holds an answer of the user.
     static void respondToMeeting(const std::shared_ptr<Meeting>& meeting);
 
-    // Replaces both lists by what the backend holds: three synchronous finds.
+    // Replaces both lists by what the backend holds: the writes waiting for it, then three synchronous finds,
+    // in one step. A list whose find fails stays as it was.
     static void refreshAll();
     // Attending: 0 awaiting response, 1 accepted; sets the unanswered flag unless the find fails.
     static MeetingLists fetchAttendingMeetings();
@@ -48,6 +50,8 @@ public:
     // The stored form of a meeting, an object of the backend class "Meeting". A key that is missing or
     // of another kind reads as the record's default; an object without a "host" text gives null.
     static std::shared_ptr<Meeting> meetingFromObject(const backend::Object& object);
+    // The ten keys of the stored form, absent values as null.
+    static QMap<QString, backend::Value> storedValues(const Meeting& meeting);
     // Writes all ten keys, absent values as null, then saves in the background without completion.
     static void copyMeetingToObject(const Meeting& meeting, backend::Object& object);
 

@@ -27,6 +27,10 @@ public:
     const std::optional<QString>& id() const { return m_id; }
     std::optional<QString>& id() { return m_id; }
     void setId(const std::optional<QString>& id) { m_id = id; }
+    // What the store calls the meeting's object while its creation waits to reach the backend; empty once
+    // the record has its id, or when the store never made one. Not part of the stored form.
+    const QString& placeholder() const { return m_placeholder; }
+    void setPlaceholder(const QString& placeholder) { m_placeholder = placeholder; }
 
     Status status() const { return m_status; }
     Status& status() { return m_status; }
@@ -99,6 +103,7 @@ public:
 
 private:
     std::optional<QString> m_id;
+    QString m_placeholder;
     Status m_status = Status::Unsent;
     QString m_host;
     std::optional<QString> m_title;

@@ -2,6 +2,7 @@
 
 #include "Database/Account.h"
 #include "Database/MeetingDatabase.h"
+#include "Database/SynchronousStep.h"
 #include "Helpers/AddressBookHelper.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Error.h"
@@ -124,6 +125,8 @@ void LoginViewController::loginPressed()
 
 void LoginViewController::performLogin()
 {
+    // The whole log-in waits at most one step's time for the backend.
+    const SynchronousStep step;
     if (Account::loginWithSavedCredentials()) {
         platform::console("Logged in with keychain.");
     } else {
@@ -132,6 +135,11 @@ void LoginViewController::performLogin()
         const QString username = *m_user->username();
         if (Account::login(username, Account::accountPassword())) {
             platform::console("Logged in with password.");
+        } else if (Account::lastLoginFailedToReachBackend()) {
+            // Nobody refused the name, so there is no account to make for it.
+            platform::console("Unable to reach the server to log in (" + username + ")");
+            AddressBookHelper::showMessage(
+                QStringLiteral("The server cannot be reached, so you cannot log in now. Try again when it answers."));
         } else {
             signUpNewUser(username, Account::accountPassword());
             CurrentUser::setUsername(username);

@@ -77,30 +77,33 @@ TEST_F(MeetingDatabaseSavingTest, CreatingMakesAnObjectHoldingHostAndTheIdArrive
     EXPECT_EQ(object->value("host"), Value(host));
 }
 
-TEST_F(MeetingDatabaseSavingTest, SavingBeforeTheIdArrivesStaysLocalAndTheNextSaveWritesEverything)
+TEST_F(MeetingDatabaseSavingTest, SavingBeforeTheIdArrivesWaitsBehindTheCreationAndReachesItsObject)
 {
     auto meeting = std::make_shared<Meeting>();
     MeetingDatabase::createMeeting(meeting);
     meeting->setTitle("Draft");
     MeetingDatabase::updateMeeting(meeting);
+    EXPECT_FALSE(meeting->id());
     EXPECT_EQ(MeetingDatabase::getHostingMeetings()[0], MeetingDatabase::MeetingList({meeting}));
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
-    EXPECT_EQ(FreshMeetingStore::storedObject(*meeting->id())->keys(), QStringList({"host"}));
+    ASSERT_TRUE(meeting->id());
+    EXPECT_EQ(FreshMeetingStore::storedObject(*meeting->id())->keys().size(), 10);
+    EXPECT_EQ(loaded(*meeting->id())->title(), "Draft");
 
     meeting->setLocation("Room");
     MeetingDatabase::updateMeeting(meeting);
     const auto stored = loaded(*meeting->id());
     ASSERT_TRUE(stored);
-    EXPECT_EQ(FreshMeetingStore::storedObject(*meeting->id())->keys().size(), 10);
     EXPECT_EQ(stored->title(), "Draft");
     EXPECT_EQ(stored->location(), "Room");
     EXPECT_EQ(stored->status(), Meeting::Status::Unsent);
     EXPECT_EQ(MeetingDatabase::getHostingMeetings()[0].size(), 1);
+    EXPECT_EQ(allStoredObjects().size(), 1);
 }
 
 TEST_F(MeetingDatabaseSavingTest, ABlankRecordIsDeletedInsteadOfSaved)
 {
-    // With the id arrived the object goes; without it the object stays holding "host" only.
+    // With the id arrived or not: the deletion waits behind the creation, so the object goes either way.
     for (const bool idArrived : {true, false}) {
         SCOPED_TRACE(idArrived);
         auto meeting = std::make_shared<Meeting>();
@@ -115,10 +118,7 @@ TEST_F(MeetingDatabaseSavingTest, ABlankRecordIsDeletedInsteadOfSaved)
         MeetingDatabase::updateMeeting(meeting);
         EXPECT_EQ(console.lines(), QStringList({"updating meeting: " + meeting->description(), "meeting is empty...deleting"}));
         EXPECT_TRUE(MeetingDatabase::getHostingMeetings()[0].isEmpty());
-        const QList<backend::Object> objects = allStoredObjects();
-        EXPECT_EQ(objects.size(), idArrived ? 0 : 1);
-        for (const backend::Object& object : objects)
-            EXPECT_EQ(object.keys(), QStringList({"host"}));
+        EXPECT_TRUE(allStoredObjects().isEmpty());
     }
 }
 

@@ -9,6 +9,8 @@
 struct CannedHttpServer::Shared {
     mutable QMutex mutex;
     bool silent = false;
+    bool refusing = false;
+    QUrl passOnTo;
     int status = 200;
     QByteArray body = "{}";
     QList<QByteArray> requests;
@@ -31,6 +33,21 @@ bool complete(const QByteArray& received)
     return received.size() >= headEnd + 4 + length;
 }
 
+void passOn(QTcpSocket* client, const QUrl& server)
+{
+    auto* upstream = new QTcpSocket(client);
+    QObject::connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] {
+        if (upstream->state() == QAbstractSocket::ConnectedState)
+            upstream->write(client->readAll());
+    });
+    QObject::connect(upstream, &QTcpSocket::connected, client, [client, upstream] { upstream->write(client->readAll()); });
+    QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+    QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+    QObject::connect(upstream, &QTcpSocket::errorOccurred, client, [client] { client->disconnectFromHost(); });
+    QObject::connect(client, &QTcpSocket::disconnected, upstream, [upstream] { upstream->disconnectFromHost(); });
+    upstream->connectToHost(server.host(), quint16(server.port()));
+}
+
 }  // namespace
 
 CannedHttpServer::CannedHttpServer()
@@ -48,6 +65,16 @@ CannedHttpServer::CannedHttpServer()
         m_port = server->serverPort();
         QObject::connect(server, &QTcpServer::newConnection, server, [server, shared] {
             while (QTcpSocket* socket = server->nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QMutexLocker lock(&shared->mutex);
+                if (shared->refusing) {
+                    socket->abort();
+                    continue;
+                }
+                if (!shared->passOnTo.isEmpty()) {
+                    passOn(socket, shared->passOnTo);
+                    continue;
+                }
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, shared] {
                     QByteArray received = socket->property("received").toByteArray() + socket->readAll();
                     socket->setProperty("received", received);
@@ -64,7 +91,6 @@ CannedHttpServer::CannedHttpServer()
                                   shared->body);
                     socket->disconnectFromHost();
                 });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
         listening.release();
@@ -91,6 +117,8 @@ void CannedHttpServer::answer(int status, const QByteArray& body)
 {
     QMutexLocker lock(&m_shared->mutex);
     m_shared->silent = false;
+    m_shared->refusing = false;
+    m_shared->passOnTo.clear();
     m_shared->status = status;
     m_shared->body = body;
 }
@@ -99,6 +127,34 @@ void CannedHttpServer::staySilent()
 {
     QMutexLocker lock(&m_shared->mutex);
     m_shared->silent = true;
+    m_shared->refusing = false;
+    m_shared->passOnTo.clear();
+}
+
+void CannedHttpServer::passOnTo(const QUrl& server)
+{
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->refusing = false;
+    m_shared->passOnTo = server;
+}
+
+void CannedHttpServer::refuse()
+{
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->refusing = true;
+    }
+    // A server that stops does so for the connections a client keeps open too.
+    QObject* context = m_context.get();
+    QMetaObject::invokeMethod(
+        context,
+        [context] {
+            for (auto* listener : context->findChildren<QTcpServer*>(Qt::FindDirectChildrenOnly)) {
+                for (auto* socket : listener->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+                    socket->abort();
+            }
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 QList<QByteArray> CannedHttpServer::requests() const

@@ -1,6 +1,7 @@
 #include "Support/FreshMeetingStore.h"
 
 #include "Database/MeetingDatabase.h"
+#include "Database/MeetingOutbox.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Query.h"
@@ -8,6 +9,13 @@
 #include <gtest/gtest.h>
 
 FreshMeetingStore::FreshMeetingStore(const QString& username)
+{
+    resetStatics();
+    CurrentUser::setUsername(username);
+}
+
+FreshMeetingStore::FreshMeetingStore(const QString& username, const QUrl& server)
+    : m_backend(server)
 {
     resetStatics();
     CurrentUser::setUsername(username);
@@ -49,6 +57,7 @@ std::optional<backend::Object> FreshMeetingStore::storedObject(const QString& id
 
 void FreshMeetingStore::resetStatics()
 {
+    MeetingOutbox::reset();
     MeetingDatabase::attendingMeetings() = {};
     MeetingDatabase::hostingMeetings() = {};
     MeetingDatabase::setUpcomingTabBarItem(nullptr);

@@ -14,6 +14,8 @@
 class FreshMeetingStore {
 public:
     explicit FreshMeetingStore(const QString& username);
+    // The same on the remote engine of this server.
+    FreshMeetingStore(const QString& username, const QUrl& server);
     ~FreshMeetingStore();
     FreshMeetingStore(const FreshMeetingStore&) = delete;
     FreshMeetingStore& operator=(const FreshMeetingStore&) = delete;

@@ -16,6 +16,9 @@ struct Object::Data {
     // The identifier as the worker knows it: the backend gives it when the first save runs, so that saves and
     // deletes queued behind that save reach the same object. Only queued work touches it once work is queued.
     std::shared_ptr<QString> storedId = std::make_shared<QString>();
+    // Likewise the revision a queued save names: each save that succeeds moves it on for the next.
+    std::shared_ptr<qint64> storedRevision = std::make_shared<qint64>(0);
+    qint64 revision = 0;
     bool saveStarted = false;
 };
 
@@ -37,6 +40,8 @@ Object Object::fromStored(const StoredObject& stored)
     data->values = stored.values;
     data->objectId = stored.objectId;
     *data->storedId = stored.objectId;
+    data->revision = stored.revision;
+    *data->storedRevision = stored.revision;
     data->saveStarted = true;
     return Object(std::move(data));
 }
@@ -49,6 +54,11 @@ QString Object::className() const
 std::optional<QString> Object::objectId() const
 {
     return d->objectId;
+}
+
+qint64 Object::revision() const
+{
+    return d->revision;
 }
 
 std::optional<Value> Object::value(const QString& key) const
@@ -82,16 +92,21 @@ void Object::saveInBackground()
 void Object::saveInBackground(SaveCompletion completion)
 {
     d->saveStarted = true;
-    BackgroundQueue::run([engine = Client::engine(), data = d, storedId = d->storedId, className = d->className,
-                          values = d->values, completion = std::move(completion)]() mutable {
-        StoredObject object{className, *storedId, values};
+    BackgroundQueue::run([engine = Client::engine(), data = d, storedId = d->storedId,
+                          storedRevision = d->storedRevision, className = d->className, values = d->values,
+                          completion = std::move(completion)]() mutable {
+        StoredObject object{className, *storedId, values, *storedRevision};
         const std::optional<Error> error = engine->saveObject(object);
-        if (!error)
+        if (!error) {
             *storedId = object.objectId;
-        return BackgroundQueue::Delivery(
-            [data = std::move(data), error, id = object.objectId, completion = std::move(completion)] {
-            if (!error)
+            *storedRevision = object.revision;
+        }
+        return BackgroundQueue::Delivery([data = std::move(data), error, id = object.objectId,
+                                          revision = object.revision, completion = std::move(completion)] {
+            if (!error) {
                 data->objectId = id;
+                data->revision = revision;
+            }
             if (completion)
                 completion(!error, error);
         });

@@ -26,6 +26,9 @@ public:
     QString className() const;
     // Assigned by the backend when the first save completes; nothing before.
     std::optional<QString> objectId() const;
+    // The stored revision the object was fetched or last saved at; 0 when unknown. A save names it, so that it
+    // fails with RevisionConflict when somebody else saved the object in between.
+    qint64 revision() const;
 
     // No Value for a key that holds nothing; the null Value for a key set to null.
     std::optional<Value> value(const QString& key) const;
@@ -33,7 +36,8 @@ public:
     bool containsKey(const QString& key) const;
     QStringList keys() const;
 
-    // Writes every key the object holds (keys stored by others and not held here stay as they are).
+    // Writes every key the object holds (keys stored by others and not held here stay as they are), on the
+    // condition of its revision when it has one.
     // Runs on the client's worker thread in the order started; the completion runs on the main thread.
     void saveInBackground();
     void saveInBackground(SaveCompletion completion);

@@ -3,6 +3,7 @@
 #include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/Names.h"
 #include "Platform/Backend/NetworkThread.h"
+#include "Platform/Backend/Step.h"
 #include "Platform/Backend/WireFormat.h"
 
 #include <QJsonArray>
@@ -10,11 +11,14 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace backend {
 
 namespace {
 
-constexpr int timeoutMilliseconds = 10000;
+// Rounds of read and conditional write before a save that keeps meeting newer writes gives up.
+constexpr int saveRounds = 8;
 
 bool isObjectId(const QString& id)
 {
@@ -65,6 +69,18 @@ Error errorFrom(int status, const QJsonObject& body)
     return Error(*code, message.toString());
 }
 
+Error unreachable(const QString& why)
+{
+    return Error(Error::Code::StoreUnavailable, QStringLiteral("The server cannot be reached: %1").arg(why));
+}
+
+// The stored revision an answer names; 0 when it names none (a server without revisions).
+qint64 revisionIn(const QJsonObject& answer)
+{
+    const QJsonValue revision = answer.value(QStringLiteral("revision"));
+    return revision.isDouble() ? std::max<qint64>(0, revision.toInteger()) : 0;
+}
+
 QString objectPath(const QString& className, const QString& objectId = QString())
 {
     // Both are checked names or identifiers: letters, digits and underscores only.
@@ -96,6 +112,11 @@ bool RemoteEngine::isUsableAddress(const QUrl& address)
 RemoteEngine::Answer RemoteEngine::call(const QByteArray& method, const QString& path,
                                         const std::optional<QJsonObject>& body, Session session)
 {
+    if (m_unreachable && !Step::triesUnreachableServer())
+        return {unreachable(QStringLiteral("it did not answer a moment ago.")), {}};
+    const int timeout = Step::remainingMilliseconds();
+    if (timeout <= 0)
+        return {unreachable(QStringLiteral("the time for this step is up.")), {}};
     NetworkThread::Request request;
     request.method = method;
     request.url = m_address;
@@ -111,14 +132,23 @@ RemoteEngine::Answer RemoteEngine::call(const QByteArray& method, const QString&
         request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
         request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }
-    const NetworkThread::Response response = m_network->send(request, timeoutMilliseconds);
+    const NetworkThread::Response response = m_network->send(request, timeout);
+    // A busy server counts as one that does not answer: both are asked again later, not at once.
+    m_unreachable = !response.answered || response.status == 503;
+    if (m_unreachable)
+        Step::noteUnreachable();
     if (!response.answered)
-        return {Error(Error::Code::StoreUnavailable, QStringLiteral("The server cannot be reached: %1").arg(response.failure)), {}};
+        return {unreachable(response.failure), {}};
     QJsonParseError parseError;
     const QJsonDocument document = JsonReader::parse(response.body, &parseError);
     const QJsonObject answer = document.object();
-    if (response.status < 200 || response.status >= 300)
-        return {errorFrom(response.status, answer), {}};
+    if (response.status < 200 || response.status >= 300) {
+        Error error = errorFrom(response.status, answer);
+        // A token the server refuses ends the session; a failure to reach it does not.
+        if (error.code() == Error::Code::InvalidSessionToken && session == Session::With)
+            endSession();
+        return {std::move(error), {}};
+    }
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return {unexpectedAnswer(), {}};
     return {std::nullopt, answer};
@@ -138,18 +168,32 @@ std::optional<Error> RemoteEngine::saveObject(StoredObject& object)
         if (!isObjectId(id))
             return unexpectedAnswer();
         object.objectId = id;
+        object.revision = revisionIn(created.body);
         return std::nullopt;
     }
-    // The server replaces every value; keys stored by others and not held here are kept by writing them back.
-    std::optional<Error> error;
-    const std::optional<StoredObject> stored = fetchObject(object.className, object.objectId, error);
-    if (!stored)
-        return error;
-    QMap<QString, Value> values = stored->values;
-    values.insert(object.values);
-    return call("PUT", objectPath(object.className, object.objectId),
-                QJsonObject{{QStringLiteral("values"), WireFormat::encode(values)}}, Session::With)
-        .error;
+    // The server replaces every value; keys stored by others and not held here are kept by writing them back,
+    // on the condition that nobody wrote in between.
+    for (int round = 1;; ++round) {
+        std::optional<Error> error;
+        const std::optional<StoredObject> stored = fetchObject(object.className, object.objectId, error);
+        if (!stored)
+            return error;
+        if (object.revision > 0 && stored->revision > 0 && stored->revision != object.revision)
+            return Error(Error::Code::RevisionConflict, QStringLiteral("The object was changed meanwhile."));
+        QMap<QString, Value> values = stored->values;
+        values.insert(object.values);
+        QJsonObject put{{QStringLiteral("values"), WireFormat::encode(values)}};
+        if (stored->revision > 0)
+            put.insert(QStringLiteral("revision"), stored->revision);
+        const Answer answer = call("PUT", objectPath(object.className, object.objectId), put, Session::With);
+        if (!answer.error) {
+            object.revision = revisionIn(answer.body);
+            return std::nullopt;
+        }
+        // Only the engine's own read is redone; a writer that named its revision hears of the conflict.
+        if (answer.error->code() != Error::Code::RevisionConflict || object.revision > 0 || round == saveRounds)
+            return answer.error;
+    }
 }
 
 std::optional<Error> RemoteEngine::deleteObject(const QString& className, const QString& objectId)
@@ -178,6 +222,7 @@ std::optional<StoredObject> RemoteEngine::fetchObject(const QString& className, 
         error = unexpectedAnswer();
         return std::nullopt;
     }
+    object->revision = revisionIn(answer.body);
     return object;
 }
 
@@ -203,6 +248,7 @@ QList<StoredObject> RemoteEngine::findObjects(const QString& className, const QL
             error = unexpectedAnswer();
             return {};
         }
+        object->revision = revisionIn(result.toObject());
         objects.append(std::move(*object));
     }
     return objects;
@@ -229,6 +275,7 @@ std::optional<Error> RemoteEngine::startSession(const QString& path, const QStri
         return unexpectedAnswer();
     QMutexLocker lock(&m_sessionMutex);
     m_sessionToken = token.toLatin1();
+    m_sessionUsername = username;
     return std::nullopt;
 }
 
@@ -238,33 +285,52 @@ void RemoteEngine::logOut()
         return;
     // The token is forgotten here whatever the server answers; the server ends it when it hears of it.
     call("POST", QStringLiteral("/v1/logout"), QJsonObject(), Session::With);
-    QMutexLocker lock(&m_sessionMutex);
-    m_sessionToken.clear();
+    endSession();
 }
 
 std::optional<QString> RemoteEngine::currentUsername()
 {
-    if (sessionToken().isEmpty())
+    // The session held: the server is told of it with every object request, and ends it by refusing the token.
+    QMutexLocker lock(&m_sessionMutex);
+    if (m_sessionToken.isEmpty())
         return std::nullopt;
+    return m_sessionUsername;
+}
+
+bool RemoteEngine::isReachable() const
+{
+    return !m_unreachable;
+}
+
+bool RemoteEngine::failedToReach(const Error& error) const
+{
+    return error.code() == Error::Code::StoreUnavailable || error.code() == Error::Code::ServerBusy;
+}
+
+std::optional<Error> RemoteEngine::probe()
+{
     const Answer answer = call("GET", QStringLiteral("/v1/users/me"), std::nullopt, Session::With);
-    if (answer.error) {
-        // A session the server has ended stays ended; one it could not be asked about is kept.
-        if (answer.error->code() == Error::Code::InvalidSessionToken) {
-            QMutexLocker lock(&m_sessionMutex);
-            m_sessionToken.clear();
-        }
-        return std::nullopt;
-    }
-    const QJsonValue username = answer.body.value(QStringLiteral("username"));
-    if (!username.isString())
-        return std::nullopt;
-    return username.toString();
+    if (answer.error && failedToReach(*answer.error))
+        return answer.error;
+    return std::nullopt;
+}
+
+bool RemoteEngine::actsAsSignedInUser() const
+{
+    return true;
 }
 
 QByteArray RemoteEngine::sessionToken() const
 {
     QMutexLocker lock(&m_sessionMutex);
     return m_sessionToken;
+}
+
+void RemoteEngine::endSession()
+{
+    QMutexLocker lock(&m_sessionMutex);
+    m_sessionToken.clear();
+    m_sessionUsername.clear();
 }
 
 }  // namespace backend

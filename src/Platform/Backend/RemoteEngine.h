@@ -6,15 +6,17 @@
 #include <QMutex>
 #include <QUrl>
 
+#include <atomic>
+
 #include <memory>
 
 namespace backend {
 
 class NetworkThread;
 
-// The engine over a tovra-server (JSON over HTTP, docs/backend-api.md). Every call waits, bounded, for its answer
-// on a thread of the engine's own; a failure to reach the server is a StoreUnavailable error. The session token
-// is held in memory only.
+// The engine over a tovra-server (JSON over HTTP, docs/backend-api.md). Every call waits, bounded by its step,
+// for its answer on a thread of the engine's own; a failure to reach the server is a StoreUnavailable error, and
+// after one the calls fail at once until a retry gets through. The session token is held in memory only.
 class RemoteEngine : public Engine {
 public:
     RemoteEngine(const QUrl& address, const QString& applicationId, const QString& clientKey);
@@ -35,6 +37,11 @@ public:
     void logOut() override;
     std::optional<QString> currentUsername() override;
 
+    bool isReachable() const override;
+    bool failedToReach(const Error& error) const override;
+    std::optional<Error> probe() override;
+    bool actsAsSignedInUser() const override;
+
 private:
     struct Answer {
         std::optional<Error> error;
@@ -46,6 +53,7 @@ private:
                 Session session = Session::Without);
     std::optional<Error> startSession(const QString& path, const QString& username, const QString& password);
     QByteArray sessionToken() const;
+    void endSession();
 
     QUrl m_address;
     QByteArray m_applicationId;
@@ -53,6 +61,8 @@ private:
     std::unique_ptr<NetworkThread> m_network;
     mutable QMutex m_sessionMutex;
     QByteArray m_sessionToken;
+    QString m_sessionUsername;
+    std::atomic<bool> m_unreachable{false};
 };
 
 }  // namespace backend

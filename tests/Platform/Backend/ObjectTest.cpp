@@ -178,7 +178,7 @@ TEST_P(ObjectTest, SavingAnObjectDeletedMeanwhileFailsAndBringsNothingBack)
     EXPECT_TRUE(Query(name("Thing")).findObjects(error).isEmpty());
 }
 
-TEST_P(ObjectTest, SaveWritesTheKeysItHoldsAndKeepsOthers)
+TEST_P(ObjectTest, SaveWritesTheKeysItHoldsAndKeepsOthersButACopyReadBeforeAnotherSaveIsRefused)
 {
     Object object(name("Thing"));
     object.setValue("a", "first");
@@ -186,13 +186,24 @@ TEST_P(ObjectTest, SaveWritesTheKeysItHoldsAndKeepsOthers)
     Object copy = *fetch(name("Thing"), *object.objectId()).object;
     copy.setValue("b", "added");
     ASSERT_TRUE(save(copy).succeeded);
+    // The first object was read before the copy's save: its save would undo it, so nothing is written.
     object.setValue("a", "changed");
-    object.setValue("c", Value());
-    ASSERT_TRUE(save(object).succeeded);
+    const Saved stale = save(object);
+    EXPECT_FALSE(stale.succeeded);
+    ASSERT_TRUE(stale.error.has_value());
+    EXPECT_EQ(stale.error->code(), Error::Code::RevisionConflict);
+    Object fresh = *fetch(name("Thing"), *object.objectId()).object;
+    EXPECT_EQ(fresh.value("a"), Value("first"));
+    EXPECT_EQ(fresh.value("b"), Value("added"));
+
+    fresh.setValue("a", "changed");
+    fresh.setValue("c", Value());
+    ASSERT_TRUE(save(fresh).succeeded);
     const Object stored = *fetch(name("Thing"), *object.objectId()).object;
     EXPECT_EQ(stored.keys(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(stored.value("a"), Value("changed"));
     EXPECT_EQ(stored.value("c"), Value());
+    EXPECT_EQ(stored.revision(), fresh.revision());
 }
 
 TEST_P(ObjectTest, NamesThatAreNotPlainIdentifiersAreRefused)

@@ -1,7 +1,9 @@
 #include "Platform/Backend/Client.h"
+#include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
+#include "Platform/Backend/Step.h"
 #include "Platform/Backend/User.h"
 
 #include "Support/CannedHttpServer.h"
@@ -155,7 +157,7 @@ TEST(RemoteEngineTest, AnswersThatAreNotUnderstoodAreErrorsAndLeaveNothingBehind
     EXPECT_EQ(server.requests().size(), asked);  // nobody signed in: the server is not asked
 }
 
-TEST(RemoteEngineTest, RequestsCarryTheKeysAndOnlyUserCallsTheSession)
+TEST(RemoteEngineTest, RequestsCarryTheKeysAndTheSignedInUserIsTheSessionHeld)
 {
     CannedHttpServer server;
     TemporaryBackend backend(server.address());
@@ -174,17 +176,14 @@ TEST(RemoteEngineTest, RequestsCarryTheKeysAndOnlyUserCallsTheSession)
     EXPECT_TRUE(eventsRan);
 
     const QList<QByteArray> requests = server.requests();
-    ASSERT_EQ(requests.size(), 4);
+    ASSERT_EQ(requests.size(), 2);
     const QByteArray bearer = "Authorization: Bearer " + token;
     struct Expected {
         QByteArray line;
         bool withSession;
     };
-    const std::vector<Expected> expected = {{"POST /v1/login ", false},
-                                            {"GET /v1/users/me ", true},
-                                            {"GET /v1/users/me ", true},
-                                            {"POST /v1/logout ", true}};
-    for (int i = 0; i < 4; ++i) {
+    const std::vector<Expected> expected = {{"POST /v1/login ", false}, {"POST /v1/logout ", true}};
+    for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(requests[i].startsWith(expected[i].line));
         EXPECT_TRUE(requests[i].contains("X-Tovra-Application-Id: " TOVRA_APPLICATION_ID "\r\n"));
@@ -202,4 +201,77 @@ TEST(RemoteEngineTest, AServerThatNeverAnswersGivesAnErrorOnceTheTimeIsUp)
     const auto error = findError();
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), Error::Code::StoreUnavailable);
+}
+
+TEST(RemoteEngineTest, AFailureToReachTheServerKeepsTheSessionAndARefusedTokenEndsIt)
+{
+    CannedHttpServer server;
+    TemporaryBackend backend(server.address());
+    server.answer(200, R"({"userId": "u1", "username": "5551234", "sessionToken": ")" + token + R"("})");
+    std::optional<Error> error;
+    ASSERT_TRUE(User::logIn("5551234", "pw", error).has_value());
+
+    server.answer(503, R"({"error": {"code": 155, "message": "busy"}})");
+    EXPECT_EQ(findError()->code(), Error::Code::ServerBusy);
+    EXPECT_TRUE(User::currentUser().has_value());
+    // Until a retry gets through, the calls fail at once without asking the server.
+    const qsizetype asked = server.requests().size();
+    EXPECT_EQ(findError()->code(), Error::Code::StoreUnavailable);
+    EXPECT_EQ(server.requests().size(), asked);
+    EXPECT_FALSE(Client::engine()->isReachable());
+    EXPECT_TRUE(User::currentUser().has_value());
+
+    server.answer(401, R"({"error": {"code": 209, "message": "Invalid session token."}})");
+    {
+        const backend::Step retry(backend::Step::Kind::Retry);
+        EXPECT_EQ(findError()->code(), Error::Code::InvalidSessionToken);
+    }
+    EXPECT_TRUE(Client::engine()->isReachable());
+    EXPECT_FALSE(User::currentUser().has_value());
+}
+
+TEST(RemoteEngineTest, OneStepWaitsForAHungServerOnceAndTheCallsAfterItFailAtOnce)
+{
+    CannedHttpServer server;
+    server.staySilent();
+    TemporaryBackend backend(server.address());
+    {
+        const backend::Step step;
+        std::optional<Error> error;
+        EXPECT_FALSE(User::logIn("5551234", "pw", error).has_value());
+        EXPECT_EQ(error->code(), Error::Code::StoreUnavailable);
+        for (int find = 0; find < 3; ++find)
+            EXPECT_EQ(findError()->code(), Error::Code::StoreUnavailable);
+    }
+    {
+        const backend::Step nextStep;
+        EXPECT_EQ(findError()->code(), Error::Code::StoreUnavailable);
+    }
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST(RemoteEngineTest, ASaveNamesTheRevisionItReadAndTakesTheNewOne)
+{
+    CannedHttpServer server;
+    TemporaryBackend backend(server.address());
+    // One answer that serves as the stored object and as the answer to the replace.
+    server.answer(200, R"({"objectId": "abcdefghij", "revision": 7, "values": {"a": "x"}})");
+    std::optional<Object> fetched;
+    Query("Thing").getObjectInBackground("abcdefghij", [&](const std::optional<Object>& object, const std::optional<Error>&) {
+        fetched = object;
+    });
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->revision(), 7);
+    fetched->setValue("a", "y");
+    EXPECT_FALSE(save(*fetched).error.has_value());
+    const QList<QByteArray> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_TRUE(requests[2].startsWith("PUT /v1/classes/Thing/abcdefghij "));
+    EXPECT_TRUE(requests[2].contains(R"("revision":7)"));
+
+    server.answer(409, R"({"error": {"code": 120, "message": "changed meanwhile"}})");
+    const Saved conflict = save(*fetched);
+    ASSERT_TRUE(conflict.error.has_value());
+    EXPECT_EQ(conflict.error->code(), Error::Code::RevisionConflict);
 }

@@ -1,0 +1,406 @@
+#include "Database/MeetingOutbox.h"
+
+#include "Database/MeetingDatabase.h"
+#include "Helpers/AddressBookHelper.h"
+#include "Model/CurrentUser.h"
+#include "Platform/Backend/BackgroundQueue.h"
+#include "Platform/Backend/Client.h"
+#include "Platform/Backend/Engine.h"
+#include "Platform/Backend/Step.h"
+#include "Platform/Backend/User.h"
+#include "Platform/Console.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int firstRetryMilliseconds = 1000;
+constexpr int longestRetryMilliseconds = 10000;
+
+struct Entry {
+    quint64 sequence;
+    MeetingWrite write;
+    QString user;
+    MeetingOutbox::Completion completion;
+    // On disk: it failed to reach the backend, waits behind one that did, or came from an earlier run.
+    bool waiting = false;
+};
+
+struct State {
+    QList<Entry> entries;
+    QSet<QString> loadedUsers;
+    QHash<QString, QString> identifiers;  // placeholder -> identifier
+    quint64 nextSequence = 1;
+    // A write or a probe is under way in the background; only one at a time, so that the order holds.
+    bool delivering = false;
+    int generation = 0;
+    bool outageTold = false;
+    bool reloadWhenAnswered = false;
+    int retryMilliseconds = firstRetryMilliseconds;
+    QPointer<QTimer> retryTimer;
+};
+
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+// Per backend and user, by a hash, so that no user name shapes a path.
+QString fileOf(const QString& user)
+{
+    const QByteArray key = backend::Client::backendAddress().toString().toUtf8() + '\n' + user.toUtf8();
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/outbox-" + name + ".jsonl";
+}
+
+void persist(const QString& user)
+{
+    QByteArray lines;
+    for (const Entry& entry : std::as_const(state().entries)) {
+        if (entry.waiting && entry.user == user)
+            lines += QJsonDocument(entry.write.toJson()).toJson(QJsonDocument::Compact) + '\n';
+    }
+    const QString path = fileOf(user);
+    if (lines.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size() || !file.commit())
+        platform::console("Unable to keep the changes not sent yet: " + file.errorString());
+}
+
+void loadCurrentUser()
+{
+    State& s = state();
+    const QString user = CurrentUser::username();
+    if (user.isEmpty() || s.loadedUsers.contains(user))
+        return;
+    s.loadedUsers.insert(user);
+    QFile file(fileOf(user));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    bool damaged = false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty())
+            continue;
+        const auto write = MeetingWrite::fromJson(QJsonDocument::fromJson(line).object());
+        if (write)
+            s.entries.append(Entry{s.nextSequence++, *write, user, {}, true});
+        else
+            damaged = true;
+    }
+    file.close();
+    // What cannot be read is set aside whole rather than dropped by the next rewrite.
+    if (damaged) {
+        QFile::remove(file.fileName() + ".damaged");
+        QFile::copy(file.fileName(), file.fileName() + ".damaged");
+        platform::console("Some changes not sent yet could not be read; they are kept in " + file.fileName() + ".damaged");
+    }
+}
+
+// The first write that may go now: on a server only as the user who made it, whose session it needs; on the
+// embedded store also any made in this run that never waited.
+qsizetype nextDeliverable()
+{
+    const bool asUser = backend::Client::engine()->actsAsSignedInUser();
+    std::optional<QString> signedIn;
+    bool asked = false;
+    const QList<Entry>& entries = state().entries;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!entries[i].waiting && !asUser)
+            return i;
+        if (!asked) {
+            asked = true;
+            if (const auto current = backend::User::currentUser())
+                signedIn = current->username();
+        }
+        if (signedIn == entries[i].user)
+            return i;
+    }
+    return -1;
+}
+
+// Every entry from this one on goes to disk and waits.
+void keepWaiting(qsizetype from)
+{
+    QSet<QString> users;
+    for (qsizetype i = from; i < state().entries.size(); ++i) {
+        state().entries[i].waiting = true;
+        users.insert(state().entries[i].user);
+    }
+    for (const QString& user : std::as_const(users))
+        persist(user);
+}
+
+void scheduleRetry()
+{
+    State& s = state();
+    if (!QCoreApplication::instance())
+        return;
+    if (!s.retryTimer) {
+        s.retryTimer = new QTimer(QCoreApplication::instance());
+        s.retryTimer->setSingleShot(true);
+        QObject::connect(s.retryTimer, &QTimer::timeout, s.retryTimer, [] { MeetingOutbox::retryNow(); });
+    }
+    if (s.retryTimer->isActive())
+        return;
+    s.retryTimer->start(s.retryMilliseconds);
+    s.retryMilliseconds = std::min(s.retryMilliseconds * 2, longestRetryMilliseconds);
+}
+
+// The backend answered again: the next outage is told again, and lists loaded during this one are loaded anew
+// once nothing of the user's waits any more.
+void answeredAgain()
+{
+    State& s = state();
+    s.outageTold = false;
+    s.retryMilliseconds = firstRetryMilliseconds;
+    if (s.retryTimer)
+        s.retryTimer->stop();
+}
+
+void reloadIfAnsweredAgain()
+{
+    State& s = state();
+    if (!s.reloadWhenAnswered || s.delivering || nextDeliverable() >= 0)
+        return;
+    const auto signedIn = backend::User::currentUser();
+    if (!signedIn || signedIn->username() != CurrentUser::username())
+        return;
+    s.reloadWhenAnswered = false;
+    MeetingDatabase::refreshAll();
+}
+
+void replaceTarget(const QString& placeholder, const QString& id)
+{
+    State& s = state();
+    s.identifiers.insert(placeholder, id);
+    QSet<QString> users;
+    for (Entry& entry : s.entries) {
+        if (entry.write.target() == placeholder) {
+            entry.write.setTarget(id);
+            if (entry.waiting)
+                users.insert(entry.user);
+        }
+    }
+    for (const QString& user : std::as_const(users))
+        persist(user);
+    for (auto* lists : {&MeetingDatabase::attendingMeetings(), &MeetingDatabase::hostingMeetings()}) {
+        for (const auto& list : std::as_const(*lists)) {
+            for (const auto& meeting : list) {
+                if (!meeting->id() && meeting->placeholder() == placeholder)
+                    meeting->setId(id);
+            }
+        }
+    }
+}
+
+// An answer to a meeting that is gone: its host cancelled it. Told once, and it leaves the lists at once.
+void meetingWasCancelled(const QString& id)
+{
+    static QSet<QString> told;
+    std::optional<QString> title;
+    for (auto* lists : {&MeetingDatabase::attendingMeetings(), &MeetingDatabase::hostingMeetings()}) {
+        for (auto& list : *lists) {
+            for (qsizetype i = list.size() - 1; i >= 0; --i) {
+                if (list[i]->id() == id) {
+                    title = list[i]->title();
+                    list.removeAt(i);
+                }
+            }
+        }
+    }
+    MeetingDatabase::updateTabBadge();
+    if (told.contains(id))
+        return;
+    told.insert(id);
+    AddressBookHelper::showMessage(title && !title->isEmpty()
+                                       ? "The host cancelled \"" + *title + "\"."
+                                       : QStringLiteral("The host cancelled this meeting."));
+}
+
+// What a delivered write leaves behind: the entry goes, a creation names its object, and the caller hears of it.
+void finish(qsizetype index, const MeetingWrite::Outcome& outcome, const std::shared_ptr<backend::Engine>& engine)
+{
+    State& s = state();
+    Entry entry = s.entries[index];
+    if (outcome.error && engine->failedToReach(*outcome.error)) {
+        if (!entry.waiting)
+            platform::console(outcome.error->debugText());
+        keepWaiting(0);
+        MeetingOutbox::noteUnreachable();
+        return;
+    }
+    s.entries.removeAt(index);
+    if (entry.waiting)
+        persist(entry.user);
+    answeredAgain();
+    if (outcome.error)
+        platform::console(outcome.error->debugText());
+    if (entry.write.kind() == MeetingWrite::Kind::Create && !outcome.error)
+        replaceTarget(entry.write.target(), outcome.objectId);
+    if (entry.write.kind() == MeetingWrite::Kind::Answer && outcome.error &&
+        outcome.error->code() == backend::Error::Code::ObjectNotFound)
+        meetingWasCancelled(entry.write.target());
+    if (entry.completion)
+        entry.completion(outcome);
+}
+
+void deliverInBackground(bool retry)
+{
+    State& s = state();
+    if (s.delivering)
+        return;
+    const qsizetype index = nextDeliverable();
+    if (index < 0) {
+        reloadIfAnsweredAgain();
+        return;
+    }
+    s.delivering = true;
+    const std::shared_ptr<backend::Engine> engine = backend::Client::engine();
+    backend::BackgroundQueue::run([engine, write = s.entries[index].write, sequence = s.entries[index].sequence, retry,
+                                   generation = s.generation] {
+        std::optional<backend::Step> step;
+        if (retry)
+            step.emplace(backend::Step::Kind::Retry);
+        const MeetingWrite::Outcome outcome = write.execute(*engine);
+        return backend::BackgroundQueue::Delivery([engine, outcome, sequence, retry, generation] {
+            State& s = state();
+            if (generation != s.generation)
+                return;
+            s.delivering = false;
+            const auto entry = std::find_if(s.entries.cbegin(), s.entries.cend(),
+                                            [sequence](const Entry& e) { return e.sequence == sequence; });
+            if (entry == s.entries.cend())
+                return;
+            finish(entry - s.entries.cbegin(), outcome, engine);
+            if (!outcome.error || !engine->failedToReach(*outcome.error))
+                deliverInBackground(retry);
+        });
+    });
+}
+
+}  // namespace
+
+void MeetingOutbox::submit(const MeetingWrite& write, Completion completion)
+{
+    loadCurrentUser();
+    MeetingWrite queued = write;
+    if (const auto id = identifierFor(write.target()))
+        queued.setTarget(*id);
+    State& s = state();
+    s.entries.append(Entry{s.nextSequence++, queued, CurrentUser::username(), std::move(completion), false});
+    deliverInBackground(false);
+}
+
+void MeetingOutbox::deliverNow()
+{
+    loadCurrentUser();
+    State& s = state();
+    const std::shared_ptr<backend::Engine> engine = backend::Client::engine();
+    while (!s.delivering) {
+        const qsizetype index = nextDeliverable();
+        if (index < 0)
+            return;
+        const MeetingWrite::Outcome outcome = s.entries[index].write.execute(*engine);
+        finish(index, outcome, engine);
+        if (outcome.error && engine->failedToReach(*outcome.error))
+            return;
+    }
+}
+
+void MeetingOutbox::retryNow()
+{
+    loadCurrentUser();
+    State& s = state();
+    if (s.delivering)
+        return;
+    if (nextDeliverable() >= 0) {
+        deliverInBackground(true);
+        return;
+    }
+    const std::shared_ptr<backend::Engine> engine = backend::Client::engine();
+    if (engine->isReachable() && !s.reloadWhenAnswered)
+        return;
+    s.delivering = true;
+    backend::BackgroundQueue::run([engine, generation = s.generation] {
+        const backend::Step step(backend::Step::Kind::Retry);
+        const std::optional<backend::Error> error = engine->probe();
+        return backend::BackgroundQueue::Delivery([error, generation] {
+            State& s = state();
+            if (generation != s.generation)
+                return;
+            s.delivering = false;
+            if (error) {
+                scheduleRetry();
+                return;
+            }
+            answeredAgain();
+            // Writes made meanwhile go first, then the lists are loaded anew.
+            deliverInBackground(true);
+        });
+    });
+}
+
+void MeetingOutbox::noteUnreachable()
+{
+    State& s = state();
+    s.reloadWhenAnswered = true;
+    scheduleRetry();
+    if (s.outageTold)
+        return;
+    s.outageTold = true;
+    AddressBookHelper::showMessage(
+        QStringLiteral("The server cannot be reached. Your changes are kept and will be sent when it answers."));
+}
+
+void MeetingOutbox::keepForNextSignIn()
+{
+    if (backend::Client::engine()->actsAsSignedInUser())
+        keepWaiting(0);
+}
+
+QList<MeetingWrite> MeetingOutbox::waitingWrites()
+{
+    loadCurrentUser();
+    QList<MeetingWrite> writes;
+    for (const Entry& entry : std::as_const(state().entries)) {
+        if (entry.waiting && entry.user == CurrentUser::username())
+            writes.append(entry.write);
+    }
+    return writes;
+}
+
+std::optional<QString> MeetingOutbox::identifierFor(const QString& placeholder)
+{
+    const auto it = state().identifiers.constFind(placeholder);
+    if (it == state().identifiers.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void MeetingOutbox::reset()
+{
+    State& s = state();
+    if (s.retryTimer)
+        s.retryTimer->deleteLater();
+    const int generation = s.generation + 1;
+    s = State();
+    s.generation = generation;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDeadlineTimer>
+
+namespace backend {
+
+// One step of work that waits for the backend, held on the stack of the thread that waits: the calls made in
+// it share one deadline, and once a call has failed to reach the server the following ones fail at once until
+// a call gets through again. Steps opened inside a step share the outer step's deadline.
+class Step {
+public:
+    enum class Kind {
+        // A person waits for it (a log-in, the finds of a refresh).
+        Synchronous,
+        // A try at reaching a server that did not answer (the outbox's deliveries, the probe).
+        Retry,
+    };
+
+    static constexpr int longestMilliseconds = 10000;
+
+    explicit Step(Kind kind = Kind::Synchronous);
+    ~Step();
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+    // The time a call on this thread may wait: what is left of the step, or the longest wait outside one.
+    static int remainingMilliseconds();
+    // Whether a call on this thread tries the server also while it is known not to answer: in a retry, until
+    // one of its calls has failed to reach it.
+    static bool triesUnreachableServer();
+    // Told by the engine when a call of this thread's step did not reach the server.
+    static void noteUnreachable();
+
+private:
+    Kind m_kind;
+    QDeadlineTimer m_deadline;
+    Step* m_outer;
+    bool m_failed = false;
+};
+
+}  // namespace backend
