@@ -143,19 +143,17 @@ private:
     std::thread m_thread;
 };
 
-// Look-ups spread over some five seconds, so that they meet ten rewrites and the reads they cause.
+// Look-ups back to back, as in the quiet book, for some seconds, so that they meet several rewrites and the
+// reads they cause.
 void NameLookUpWhileChurning(benchmark::State& state)
 {
     ContactFolder folder(2);
     timedLookUp("Given1");
     const CardWriter writer;
-    Figure figure(state, "name look-up among 10,000 contacts while a card is rewritten every 500 ms", "under 1",
-                  "ms");
+    Figure figure(state, "name look-up among 10,000 contacts, a card rewritten every 500 ms", "under 1", "ms");
     int i = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
         figure.add(timedLookUp(QString("Given%1 Fam").arg(++i * 37 % contactCount)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 // From a rewrite until a look-up by the card's new nickname finds it, looking every millisecond.
@@ -164,7 +162,7 @@ void ChurnedCardFound(benchmark::State& state)
     ContactFolder folder(2);
     timedLookUp("Given1");
     const CardWriter writer;
-    Figure figure(state, "a card rewritten among 10,000 found by its new nickname after", "under 1,000", "ms");
+    Figure figure(state, "a rewritten card found by its new nickname after", "under 1,000", "ms");
     QString seen;
     for (auto _ : state) {
         for (;;) {
@@ -248,7 +246,7 @@ void SoftBreakCardMemory(benchmark::State& state)
 
 BENCHMARK(NameLookUp)->Iterations(200);
 BENCHMARK(FirstNameLookUp)->Iterations(4);
-BENCHMARK(NameLookUpWhileChurning)->Iterations(500);
+BENCHMARK(NameLookUpWhileChurning)->Iterations(5000);
 BENCHMARK(ChurnedCardFound)->Iterations(4);
 // Few runs: the reader has been slow on this file.
 BENCHMARK(SoftBreakCard)->Iterations(1)->Repetitions(3);
