@@ -6,16 +6,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <malloc.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 const int contactCount = 10000;
 
-// Points the data folder at one of two address books of 10,000 contacts, one file each, made once; a look-up
-// in the other book than the last reads its folder afresh. The data folder comes back when it goes.
+// Points the data folder at one of the address books of 10,000 contacts, one file each, made once; a look-up
+// in another book than the last reads its folder afresh. The data folder comes back when it goes.
 class ContactFolder {
 public:
     explicit ContactFolder(int book)
@@ -72,6 +78,105 @@ void FirstNameLookUp(benchmark::State& state)
         contacts::AddressBookFolder::startReading();
         contacts::AddressBookFolder::snapshot();
         figure.add(timedLookUp("Given4242"));
+    }
+}
+
+// A sync tool at work: one card of the book rewritten every 500 ms, as such tools do, through a file beside it
+// renamed over it; every write gives its contact a new nickname. Stops and waits for its last write as it goes.
+class CardWriter {
+public:
+    CardWriter()
+        : m_folder(contacts::AddressBookFolder::path())
+        , m_thread([this] { run(); })
+    {
+    }
+    ~CardWriter()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    CardWriter(const CardWriter&) = delete;
+    CardWriter& operator=(const CardWriter&) = delete;
+
+    // The nickname of the last card written and when it was written; empty before the first.
+    std::pair<QString, std::chrono::steady_clock::time_point> lastWritten() const
+    {
+        std::lock_guard lock(m_mutex);
+        return {m_nickname, m_written};
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (int write = 1; !m_wake.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_stopping; });
+             ++write) {
+            const int i = write * 7919 % contactCount;
+            const QString nickname = QString("Churn%1x%2").arg(i).arg(write);
+            lock.unlock();
+            QSaveFile file(m_folder + QString("/%1.vcf").arg(i, 5, 10, QChar('0')));
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(QString("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family%1;Given%1;;;\r\nFN:Given%1 Family%1\r\n"
+                                   "NICKNAME:%2\r\nTEL;TYPE=CELL:+1 (555) %1\r\nUID:bench-%1\r\nEND:VCARD\r\n")
+                               .arg(i)
+                               .arg(nickname)
+                               .toUtf8());
+                file.commit();
+            }
+            lock.lock();
+            m_nickname = nickname;
+            m_written = Figure::now();
+        }
+    }
+
+    const QString m_folder;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    QString m_nickname;
+    std::chrono::steady_clock::time_point m_written;
+    // Last, so that it starts once the rest is there.
+    std::thread m_thread;
+};
+
+// Look-ups back to back, as in the quiet book, for some seconds, so that they meet several rewrites and the
+// reads they cause.
+void NameLookUpWhileChurning(benchmark::State& state)
+{
+    ContactFolder folder(2);
+    timedLookUp("Given1");
+    const CardWriter writer;
+    Figure figure(state, "name look-up among 10,000 contacts, a card rewritten every 500 ms", "under 1", "ms");
+    int i = 0;
+    for (auto _ : state)
+        figure.add(timedLookUp(QString("Given%1 Fam").arg(++i * 37 % contactCount)));
+}
+
+// From a rewrite until a look-up by the card's new nickname finds it, looking every millisecond.
+void ChurnedCardFound(benchmark::State& state)
+{
+    ContactFolder folder(2);
+    timedLookUp("Given1");
+    const CardWriter writer;
+    Figure figure(state, "a rewritten card found by its new nickname after", "under 1,000", "ms");
+    QString seen;
+    for (auto _ : state) {
+        for (;;) {
+            const auto [nickname, written] = writer.lastWritten();
+            if (!nickname.isEmpty() && nickname != seen) {
+                const auto found = contacts::ContactStore().unifiedContactsMatchingName(nickname);
+                if (found && !found->isEmpty()) {
+                    figure.add(Figure::millisecondsSince(written));
+                    seen = nickname;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 }
 
@@ -141,6 +246,8 @@ void SoftBreakCardMemory(benchmark::State& state)
 
 BENCHMARK(NameLookUp)->Iterations(200);
 BENCHMARK(FirstNameLookUp)->Iterations(4);
+BENCHMARK(NameLookUpWhileChurning)->Iterations(5000);
+BENCHMARK(ChurnedCardFound)->Iterations(4);
 // Few runs: the reader has been slow on this file.
 BENCHMARK(SoftBreakCard)->Iterations(1)->Repetitions(3);
 BENCHMARK(SoftBreakCardMemory)->Iterations(1)->Repetitions(1);

@@ -9,6 +9,7 @@
 #include "Model/Meeting.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -34,8 +35,9 @@ void expectMarked(const ui::Label& label, const QString& text, const QString& wo
 {
     const QString expected = text + " " + word;
     ASSERT_EQ(label.text(), expected);
-    ASSERT_TRUE(label.attributedText());
-    const ui::AttributedString& attributed = *label.attributedText();
+    const std::optional<ui::AttributedString> attributedText = label.attributedText();
+    ASSERT_TRUE(attributedText);
+    const ui::AttributedString& attributed = *attributedText;
     const qsizetype blank = expected.size() - word.size() - 1;
     for (qsizetype i = 0; i < blank; ++i)
         EXPECT_EQ(attributed.foregroundColorAt(i), before) << i;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
@@ -17,6 +18,7 @@
 
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace contacts {
 
@@ -24,22 +26,53 @@ namespace {
 
 using Book = std::shared_ptr<const AddressBookFolder::Snapshot>;
 
-// The latest read of the folder, finished or under way, and the watch on it. Reads run one at a time, in the
-// order asked; the watch has a thread of its own, so that neither listing nor watching thousands of files
-// holds up the application's thread.
+// A card file as it stood when it was listed: a change of size or time means it has to be read again.
+struct CardFile {
+    QString path;
+    qint64 size = 0;
+    qint64 modified = 0;
+
+    bool operator==(const CardFile&) const = default;
+};
+
+// A file of a book and how many of the book's contacts it gave; they lie side by side, files in name order.
+struct BookFile {
+    CardFile file;
+    qsizetype count = 0;
+};
+
+// What the watch reported since the last update of the book began.
+struct Changes {
+    // The folder itself (or the one above it) changed: it is listed again.
+    bool listing = false;
+    QSet<QString> files;
+};
+
+// The last complete book of the folder, what has changed since, and the watch on it. Updates run one at a time
+// on the worker; a look-up takes the last complete book and only ever waits for a folder's first read. The
+// watch has a thread of its own, so that neither listing nor watching thousands of files holds up the
+// application's thread.
 struct Shelf {
     QMutex mutex;
     QString folder;
-    std::shared_future<Book> latest;
-    // A read asked for that has not started yet already sees every change made before it starts.
-    std::shared_ptr<std::promise<Book>> notStarted;
+    // Counts the folders read, so that an update of a folder left meanwhile changes nothing.
+    quint64 generation = 0;
+    Book book;
+    QList<BookFile> files;
+    // The folder's first read, which look-ups wait for while there is no book; its promise goes to the update
+    // that makes it.
+    std::shared_future<Book> firstRead;
+    std::shared_ptr<std::promise<Book>> firstReadPromise;
+    Changes pending;
+    bool updateQueued = false;
+    std::function<void(const QString&)> observer;
     QThread* watchThread = nullptr;
     // Lives on the watch thread, and so does its child watcher, which only that thread touches.
     QObject* watchAnchor = nullptr;
     QFileSystemWatcher* watcher = nullptr;
     // Once the application goes, nothing more is watched.
     bool closed = false;
-    // Last, so that it goes first and waits for a running read before the rest goes.
+    // Last, so that it goes first and waits for a running update before the rest goes.
     QThreadPool worker;
 
     Shelf() { worker.setMaxThreadCount(1); }
@@ -47,7 +80,7 @@ struct Shelf {
 
 Shelf& shelf();
 
-// Called as the application goes: the watch stops, then the read under way finishes.
+// Called as the application goes: the watch stops, then the update under way finishes.
 void close()
 {
     Shelf& books = shelf();
@@ -86,57 +119,113 @@ Shelf& shelf()
 
 const QStringList cardFilters{"*.vcf", "*.vcard"};
 
-// A card file as it stood when it was listed: a change of size or time means it has to be read again.
-struct CardFile {
-    QString path;
-    qint64 size = 0;
-    qint64 modified = 0;
-
-    bool operator==(const CardFile&) const = default;
-};
+CardFile cardFile(const QFileInfo& info)
+{
+    return {info.filePath(), info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
 
 QList<CardFile> cardFiles(const QString& folder)
 {
     QList<CardFile> files;
     for (const QFileInfo& info : QDir(folder).entryInfoList(cardFilters, QDir::Files | QDir::Readable, QDir::Name))
-        files.append({info.filePath(), info.size(), info.lastModified().toMSecsSinceEpoch()});
+        files.append(cardFile(info));
     return files;
 }
 
-Book readBook(const QList<CardFile>& files)
+QList<CardFile> cardFiles(const QList<BookFile>& bookFiles)
 {
-    auto book = std::make_shared<AddressBookFolder::Snapshot>();
-    for (const CardFile& cardFile : files) {
-        QFile file(cardFile.path);
-        if (file.open(QIODevice::ReadOnly))
-            book->contacts += VCardReader::read(file.readAll(), QFileInfo(cardFile.path).fileName());
-    }
-    book->nameWords.reserve(book->contacts.size());
-    for (const Contact& contact : book->contacts)
-        book->nameWords.append(ContactNameMatcher::nameWords(contact));
-    book->wordIndex = ContactNameMatcher::wordIndex(book->nameWords);
-    return book;
+    QList<CardFile> files;
+    files.reserve(bookFiles.size());
+    for (const BookFile& bookFile : bookFiles)
+        files.append(bookFile.file);
+    return files;
 }
 
-void scheduleRead(const QString& folder);
+// The files after the changes: listed again when the folder changed, else the changed ones looked at again.
+QList<CardFile> changedFiles(const QString& folder, const QList<BookFile>& files, const Changes& changes)
+{
+    if (changes.listing)
+        return cardFiles(folder);
+    QList<CardFile> changed;
+    for (const BookFile& bookFile : files) {
+        if (!changes.files.contains(bookFile.file.path)) {
+            changed.append(bookFile.file);
+            continue;
+        }
+        const QFileInfo info(bookFile.file.path);
+        if (info.isFile() && info.isReadable())
+            changed.append(cardFile(info));
+    }
+    return changed;
+}
+
+struct Update {
+    Book book;
+    QList<BookFile> files;
+};
+
+// The book after the changes: the files that changed are read again, the others' contacts and name words are
+// taken over and the index is moved, not rebuilt.
+Update updated(const QString& folder, const Book& base, const QList<BookFile>& baseFiles, const Changes& changes,
+               const std::function<void(const QString&)>& observer)
+{
+    // Where each file of the base book starts in it.
+    QHash<QString, std::pair<qsizetype, BookFile>> known;
+    qsizetype first = 0;
+    for (const BookFile& bookFile : baseFiles) {
+        known.insert(bookFile.file.path, {first, bookFile});
+        first += bookFile.count;
+    }
+
+    auto book = std::make_shared<AddressBookFolder::Snapshot>();
+    Update update{book, {}};
+    std::vector<qsizetype> newPositions(base ? base->contacts.size() : 0, -1);
+    QList<qsizetype> added;
+    for (const CardFile& file : changedFiles(folder, baseFiles, changes)) {
+        const qsizetype start = book->contacts.size();
+        const auto old = known.constFind(file.path);
+        if (old != known.constEnd() && old->second.file == file && !changes.files.contains(file.path)) {
+            const auto [oldStart, bookFile] = *old;
+            for (qsizetype i = 0; i < bookFile.count; ++i) {
+                book->contacts.append(base->contacts[oldStart + i]);
+                book->nameWords.append(base->nameWords[oldStart + i]);
+                newPositions[oldStart + i] = start + i;
+            }
+        } else {
+            if (observer)
+                observer(file.path);
+            QFile cards(file.path);
+            if (cards.open(QIODevice::ReadOnly))
+                book->contacts += VCardReader::read(cards.readAll(), QFileInfo(file.path).fileName());
+            for (qsizetype position = start; position < book->contacts.size(); ++position) {
+                book->nameWords.append(ContactNameMatcher::nameWords(book->contacts[position]));
+                added.append(position);
+            }
+        }
+        update.files.append({file, book->contacts.size() - start});
+    }
+    book->wordIndex = ContactNameMatcher::updatedWordIndex(base ? base->wordIndex : ContactNameMatcher::WordIndex(),
+                                                           newPositions, book->nameWords, added);
+    return update;
+}
+
+void noteChange(const QString& changedPath, bool directory);
 
 // On the watch thread: the folder and its files, or the folder above while there is no contacts folder, so
 // that its making is seen.
 void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<CardFile>& files)
 {
-    if (folder != AddressBookFolder::path())
-        return;  // read for a home that is no longer the user's
+    {
+        QMutexLocker lock(&books.mutex);
+        if (folder != books.folder)
+            return;  // read for a home that is no longer the user's
+    }
     if (!books.watcher) {
         books.watcher = new QFileSystemWatcher(anchor);
-        // Only a change in the current folder, or of it, asks for a read: a folder left behind says nothing.
-        const auto changed = [](const QString& changedPath) {
-            const QString current = AddressBookFolder::path();
-            if (changedPath == current || changedPath.startsWith(current + '/')
-                || changedPath == QFileInfo(current).absolutePath())
-                scheduleRead(current);
-        };
-        QObject::connect(books.watcher, &QFileSystemWatcher::directoryChanged, books.watcher, changed);
-        QObject::connect(books.watcher, &QFileSystemWatcher::fileChanged, books.watcher, changed);
+        QObject::connect(books.watcher, &QFileSystemWatcher::directoryChanged, books.watcher,
+                         [](const QString& path) { noteChange(path, true); });
+        QObject::connect(books.watcher, &QFileSystemWatcher::fileChanged, books.watcher,
+                         [](const QString& path) { noteChange(path, false); });
     }
     QFileSystemWatcher& watcher = *books.watcher;
     QStringList wanted{QFileInfo::exists(folder) ? folder : QFileInfo(folder).absolutePath()};
@@ -161,7 +250,7 @@ void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<Car
         watcher.addPaths(added);
     // A file made, changed or removed between the listing and the watch would go unseen until the next change.
     if (cardFiles(folder) != files)
-        scheduleRead(folder);
+        noteChange(folder, true);
 }
 
 // With the shelf's mutex held. Without an application there is no event loop to hear of changes.
@@ -180,44 +269,93 @@ void watchLocked(Shelf& books, const QString& folder, const QList<CardFile>& fil
         anchor, [&books, anchor, folder, files] { watch(books, anchor, folder, files); }, Qt::QueuedConnection);
 }
 
-// With the shelf's mutex held.
-void scheduleReadLocked(Shelf& books, const QString& folder)
+// On the worker: brings the book up to date with the changes noted so far.
+void update(Shelf& books)
 {
-    if (books.notStarted && books.folder == folder)
-        return;
-    auto promise = std::make_shared<std::promise<Book>>();
-    books.folder = folder;
-    books.latest = promise->get_future().share();
-    books.notStarted = promise;
-    books.worker.start([&books, promise, folder] {
-        {
-            QMutexLocker lock(&books.mutex);
-            if (books.notStarted == promise)
-                books.notStarted.reset();
-        }
-        const QList<CardFile> files = cardFiles(folder);
-        promise->set_value(readBook(files));
+    QString folder;
+    quint64 generation = 0;
+    Book base;
+    QList<BookFile> baseFiles;
+    Changes changes;
+    std::shared_ptr<std::promise<Book>> firstRead;
+    std::function<void(const QString&)> observer;
+    {
         QMutexLocker lock(&books.mutex);
-        watchLocked(books, folder, files);
-    });
+        books.updateQueued = false;
+        folder = books.folder;
+        generation = books.generation;
+        base = books.book;
+        baseFiles = books.files;
+        changes = std::exchange(books.pending, {});
+        firstRead = std::exchange(books.firstReadPromise, nullptr);
+        observer = books.observer;
+    }
+    const Update update = updated(folder, base, baseFiles, changes, observer);
+    {
+        QMutexLocker lock(&books.mutex);
+        if (books.generation == generation) {
+            books.book = update.book;
+            books.files = update.files;
+            const QList<CardFile> files = cardFiles(update.files);
+            if (changes.listing || files.size() != baseFiles.size())
+                watchLocked(books, folder, files);
+        }
+    }
+    if (firstRead)
+        firstRead->set_value(update.book);
 }
 
-void scheduleRead(const QString& folder)
+// With the shelf's mutex held.
+void queueUpdateLocked(Shelf& books)
+{
+    if (books.updateQueued)
+        return;
+    books.updateQueued = true;
+    books.worker.start([&books] { update(books); });
+}
+
+// Only a change in the current folder, or of it, asks for an update: a folder left behind says nothing.
+void noteChange(const QString& changedPath, bool directory)
 {
     Shelf& books = shelf();
     QMutexLocker lock(&books.mutex);
-    scheduleReadLocked(books, folder);
+    if (directory && (changedPath == books.folder || changedPath == QFileInfo(books.folder).absolutePath()))
+        books.pending.listing = true;
+    else if (!directory && changedPath.startsWith(books.folder + '/'))
+        books.pending.files.insert(changedPath);
+    else
+        return;
+    queueUpdateLocked(books);
 }
 
-// The read of the current folder, started now when there is none.
-std::shared_future<Book> currentRead()
+// With the shelf's mutex held: the user's folder, read whole when it is not the one on the shelf.
+void useCurrentFolderLocked(Shelf& books)
 {
-    Shelf& books = shelf();
-    QMutexLocker lock(&books.mutex);
     const QString folder = AddressBookFolder::path();
-    if (!books.latest.valid() || books.folder != folder)
-        scheduleReadLocked(books, folder);
-    return books.latest;
+    if (books.firstRead.valid() && books.folder == folder)
+        return;
+    books.folder = folder;
+    ++books.generation;
+    books.book.reset();
+    books.files.clear();
+    books.firstReadPromise = std::make_shared<std::promise<Book>>();
+    books.firstRead = books.firstReadPromise->get_future().share();
+    books.pending = {true, {}};
+    queueUpdateLocked(books);
+}
+
+Book currentBook()
+{
+    Shelf& books = shelf();
+    std::shared_future<Book> firstRead;
+    {
+        QMutexLocker lock(&books.mutex);
+        useCurrentFolderLocked(books);
+        if (books.book)
+            return books.book;
+        firstRead = books.firstRead;
+    }
+    return firstRead.get();
 }
 
 }  // namespace
@@ -229,17 +367,26 @@ QString AddressBookFolder::path()
 
 void AddressBookFolder::startReading()
 {
-    currentRead();
+    Shelf& books = shelf();
+    QMutexLocker lock(&books.mutex);
+    useCurrentFolderLocked(books);
 }
 
 QList<Contact> AddressBookFolder::contacts()
 {
-    return snapshot().contacts;
+    return currentBook()->contacts;
 }
 
 AddressBookFolder::Snapshot AddressBookFolder::snapshot()
 {
-    return *currentRead().get();
+    return *currentBook();
+}
+
+void AddressBookFolder::setCardFileObserver(std::function<void(const QString& path)> observer)
+{
+    Shelf& books = shelf();
+    QMutexLocker lock(&books.mutex);
+    books.observer = std::move(observer);
 }
 
 }  // namespace contacts

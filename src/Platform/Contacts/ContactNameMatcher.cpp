@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
+#include <numeric>
 #include <vector>
 
 namespace contacts {
@@ -40,13 +42,33 @@ QStringList ContactNameMatcher::nameWords(const Contact& contact)
 
 ContactNameMatcher::WordIndex ContactNameMatcher::wordIndex(const QList<QStringList>& nameWords)
 {
-    WordIndex index;
-    for (qsizetype position = 0; position < nameWords.size(); ++position) {
+    QList<qsizetype> positions(nameWords.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    return updatedWordIndex({}, {}, nameWords, positions);
+}
+
+ContactNameMatcher::WordIndex ContactNameMatcher::updatedWordIndex(const WordIndex& index,
+                                                                   const std::vector<qsizetype>& newPositions,
+                                                                   const QList<QStringList>& nameWords,
+                                                                   const QList<qsizetype>& addedPositions)
+{
+    WordIndex added;
+    for (const qsizetype position : addedPositions) {
         for (const QString& word : nameWords[position])
-            index.append({word, position});
+            added.append({word, position});
     }
-    std::sort(index.begin(), index.end());
-    return index;
+    std::sort(added.begin(), added.end());
+    // The contacts that stay keep their order, so their entries stay sorted as they move.
+    WordIndex kept;
+    kept.reserve(index.size());
+    for (const auto& [word, position] : index) {
+        if (newPositions[position] >= 0)
+            kept.append({word, newPositions[position]});
+    }
+    WordIndex updated;
+    updated.reserve(kept.size() + added.size());
+    std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(updated));
+    return updated;
 }
 
 QList<qsizetype> ContactNameMatcher::matchingPositions(const WordIndex& index, qsizetype contactCount) const

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <utility>
+#include <vector>
 
 namespace contacts {
 
@@ -26,6 +27,11 @@ public:
     // of the book.
     static QStringList nameWords(const Contact& contact);
     static WordIndex wordIndex(const QList<QStringList>& nameWords);
+    // The index of a changed book, without sorting it all again: the entries of the contacts that stay move to
+    // their new positions (newPositions, by old position; -1 for a contact that went) and the words of the
+    // contacts at addedPositions of nameWords come in.
+    static WordIndex updatedWordIndex(const WordIndex& index, const std::vector<qsizetype>& newPositions,
+                                      const QList<QStringList>& nameWords, const QList<qsizetype>& addedPositions);
 
     bool matches(const QStringList& nameWords) const;
     // The positions, in order, of the contacts that match, among contactCount contacts indexed by index;

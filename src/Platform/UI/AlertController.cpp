@@ -143,8 +143,12 @@ void AlertController::viewDidAppear(bool animated)
 
 bool AlertController::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto index = m_buttons.indexOf(qobject_cast<QPushButton*>(watched));
-    if (index < 0 || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+    // Only keys are looked at: a button being destroyed still sends events, and is no QPushButton by then.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return ViewController::eventFilter(watched, event);
+    QPushButton* button = qobject_cast<QPushButton*>(watched);
+    const auto index = button ? m_buttons.indexOf(button) : -1;
+    if (index < 0)
         return ViewController::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (!isAlertKey(key->key()))

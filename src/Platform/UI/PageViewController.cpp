@@ -56,6 +56,8 @@ PageViewController::PageViewController(TransitionStyle style, NavigationOrientat
 PageViewController::~PageViewController()
 {
     qApp->removeEventFilter(this);
+    // The view goes after us: a keyboard that hides as its inputs go must not lay us out.
+    KeyboardNotifications::defaultCenter().disconnect(this);
 }
 
 QList<ViewController*> PageViewController::viewControllers() const

@@ -147,8 +147,9 @@ QRectF TabBarController::frameForChildView(const ViewController*)
 
 bool TabBarController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tabBar && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
-        && isViewLoaded())
+    // The tab bar hides as it is destroyed, when it is a TabBar no more: only a whole one is compared.
+    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) && isViewLoaded()
+        && qobject_cast<TabBar*>(watched) && watched == m_tabBar)
         viewDidLayoutSubviews();
     return ViewController::eventFilter(watched, event);
 }

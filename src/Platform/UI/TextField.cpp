@@ -71,8 +71,10 @@ TextField::TextField(const QRectF& frame, QWidget* parent)
 
 TextField::~TextField()
 {
-    // The input goes after us and may still move its caret as it does.
+    // The input goes after us and may still move its caret as it does, and loses its focus: that end of editing
+    // would reach us half destroyed.
     m_edit->disconnect(this);
+    delete m_editing;
 }
 
 QString TextField::text() const

@@ -70,6 +70,7 @@ TextView::~TextView()
     m_edit->disconnect(this);
     m_edit->viewport()->removeEventFilter(this);
     m_edit->removeEventFilter(this);
+    delete m_editing;
 }
 
 QString TextView::text() const

@@ -7,13 +7,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QSemaphore>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 using contacts::AddressBookFolder;
 using contacts::Contact;
+using contacts::ContactNameMatcher;
 
 namespace {
 
@@ -76,6 +85,135 @@ TEST(AddressBookFolder, ChangesWhileRunningAreSeenWithoutAskingAgain)
 
     ASSERT_TRUE(QFile::remove(AddressBookFolder::path() + "/a.vcf"));
     EXPECT_TRUE(eventuallyReads({"Bea", "Cy"})) << "a file removed";
+}
+
+// The names of the card files the worker reads while it lives.
+class ReadFiles {
+public:
+    ReadFiles()
+    {
+        AddressBookFolder::setCardFileObserver([names = m_names](const QString& path) {
+            QMutexLocker lock(&names->mutex);
+            names->files.insert(QFileInfo(path).fileName());
+        });
+    }
+    ~ReadFiles() { AddressBookFolder::setCardFileObserver({}); }
+    ReadFiles(const ReadFiles&) = delete;
+    ReadFiles& operator=(const ReadFiles&) = delete;
+
+    // What was read since the last take.
+    QSet<QString> take()
+    {
+        QMutexLocker lock(&m_names->mutex);
+        return std::exchange(m_names->files, {});
+    }
+
+private:
+    struct Names {
+        QMutex mutex;
+        QSet<QString> files;
+    };
+    // Shared with the observer, which an update under way may still hold.
+    std::shared_ptr<Names> m_names = std::make_shared<Names>();
+};
+
+// The book as a whole read makes it: each contact's name words, and the index of them all.
+void expectIndexedAsWhole(const AddressBookFolder::Snapshot& book)
+{
+    ASSERT_EQ(book.nameWords.size(), book.contacts.size());
+    for (qsizetype i = 0; i < book.contacts.size(); ++i)
+        EXPECT_EQ(book.nameWords[i], ContactNameMatcher::nameWords(book.contacts[i])) << i;
+    EXPECT_EQ(book.wordIndex, ContactNameMatcher::wordIndex(book.nameWords));
+}
+
+TEST(AddressBookFolder, AChangeReadsOnlyTheFilesThatChanged)
+{
+    TemporaryDataFolder folder;
+    ContactCards::write("a.vcf", ContactCards::card("Al", "Lee", {"1"}));
+    ContactCards::write("b.vcf", ContactCards::card("Bea", "Lee", {"2"}));
+    ContactCards::write("c.vcf", ContactCards::card("Cy", "Lee", {"3"}));
+    ContactCards::write("z.vcf", ContactCards::card("Zed", "Lee", {"9"}));
+    ASSERT_EQ(givenNames(), QStringList({"Al", "Bea", "Cy", "Zed"}));
+
+    ReadFiles reads;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        QString changedFile;
+        QStringList names;
+    } steps[] = {
+        {"a card rewritten in place", [] { ContactCards::write("b.vcf", ContactCards::card("Bo", "Lee", {"2"})); },
+         "b.vcf", {"Al", "Bo", "Cy", "Zed"}},
+        {"a card added to a file in the middle",
+         [] {
+             ContactCards::write("b.vcf",
+                                 ContactCards::card("Bo", "Lee", {"2"}) + ContactCards::card("Bix", "Lee", {"22"}));
+         },
+         "b.vcf", {"Al", "Bo", "Bix", "Cy", "Zed"}},
+        {"a file added", [] { ContactCards::write("ab.vcf", ContactCards::card("Ann", "Lee", {"12"})); }, "ab.vcf",
+         {"Al", "Ann", "Bo", "Bix", "Cy", "Zed"}},
+        {"a file written beside and renamed over another",
+         [] {
+             QSaveFile file(AddressBookFolder::path() + "/c.vcf");
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(ContactCards::card("Cyd", "Lee", {"3"}).toUtf8());
+             ASSERT_TRUE(file.commit());
+         },
+         "c.vcf", {"Al", "Ann", "Bo", "Bix", "Cyd", "Zed"}},
+        {"a file removed", [] { ASSERT_TRUE(QFile::remove(AddressBookFolder::path() + "/a.vcf")); }, QString(),
+         {"Ann", "Bo", "Bix", "Cyd", "Zed"}},
+    };
+    QSet<QString> everyRead;
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_TRUE(eventuallyReads(step.names)) << step.name << ": " << givenNames().join(' ').toStdString();
+        expectIndexedAsWhole(AddressBookFolder::snapshot());
+        // A late event of a step may still read its file again during the next.
+        const QSet<QString> read = reads.take();
+        if (!step.changedFile.isEmpty()) {
+            EXPECT_TRUE(read.contains(step.changedFile)) << step.name;
+        }
+        everyRead += read;
+    }
+    EXPECT_EQ(everyRead, QSet<QString>({"b.vcf", "ab.vcf", "c.vcf"}));
+}
+
+TEST(AddressBookFolder, LookUpWhileAChangeIsReadAnswersFromTheLastWholeBook)
+{
+    TemporaryDataFolder folder;
+    ContactCards::write("a.vcf", ContactCards::card("Al", "Lee", {"1"}));
+    ContactCards::write("b.vcf", ContactCards::card("Bea", "Lee", {"2"}));
+    ASSERT_EQ(givenNames(), QStringList({"Al", "Bea"}));
+
+    // The first file the next update reads holds it up until the gate opens.
+    struct Gate {
+        QSemaphore open;
+        std::atomic<bool> holding = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    AddressBookFolder::setCardFileObserver([gate](const QString&) {
+        if (!gate->holding.exchange(true))
+            gate->open.acquire();
+    });
+    ContactCards::write("b.vcf", ContactCards::card("Bo", "Lee", {"2"}));
+    const bool held = QTest::qWaitFor([&gate] { return gate->holding.load(); }, 5000);
+
+    std::atomic<bool> answered = false;
+    QStringList names;
+    const std::unique_ptr<QThread> lookUp(QThread::create([&] {
+        names = givenNames();
+        answered = true;
+    }));
+    lookUp->start();
+    const bool answeredWhileHeld = QTest::qWaitFor([&answered] { return answered.load(); }, 5000);
+    gate->open.release();
+    AddressBookFolder::setCardFileObserver({});
+    lookUp->wait();
+
+    EXPECT_TRUE(held) << "the change is being read";
+    EXPECT_TRUE(answeredWhileHeld);
+    EXPECT_EQ(names, QStringList({"Al", "Bea"}));
+    EXPECT_TRUE(eventuallyReads({"Al", "Bo"})) << "and is seen once read";
 }
 
 TEST(AddressBookFolder, AnotherHomeIsReadAfresh)
