@@ -45,6 +45,7 @@ void console(const LineWriter& writeLine)
 {
     if (discarding)
         return;
+    // A writer writes no console line of its own: that line would go into this same buffer.
     thread_local QString line;
     line.resize(0);
     writeLine(line);
