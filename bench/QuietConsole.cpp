@@ -4,7 +4,7 @@
 
 QuietConsole::QuietConsole()
 {
-    platform::setConsoleSink([](const QString&) {});
+    platform::discardConsole();
 }
 
 QuietConsole::~QuietConsole()

@@ -1,6 +1,6 @@
 #pragma once
 
-// Console lines are still made while it lives, but go nowhere.
+// While it lives, console lines go nowhere; those made only for a reader are not made at all.
 class QuietConsole {
 public:
     QuietConsole();

@@ -100,7 +100,7 @@ MeetingDatabase::MeetingList meetingsFrom(const QList<backend::Object>& objects,
         if (!meeting)
             continue;
         if (logEach)
-            platform::console(meeting->description());
+            platform::console([&meeting](QString& line) { meeting->appendDescription(line); });
         meetings.append(meeting);
     }
     return meetings;

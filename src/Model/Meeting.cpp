@@ -78,11 +78,18 @@ Meeting::Meeting()
 
 QString Meeting::description() const
 {
+    QString line;
+    appendDescription(line);
+    return line;
+}
+
+void Meeting::appendDescription(QString& line) const
+{
     QStringList talkingPointForms;
     for (const auto& talkingPoint : m_talkingPoints)
         talkingPointForms.append(talkingPoint->description());
-    // Joined in one allocation: a log-in writes this line for every attending meeting.
-    return u"{(" % DebugForm::optionalText(m_id) % u") title: " % DebugForm::optionalText(m_title)
+    // Joined with one growth at most: a log-in writes this line for every attending meeting.
+    line += u"{(" % DebugForm::optionalText(m_id) % u") title: " % DebugForm::optionalText(m_title)
         % u"; date: " % DebugForm::optionalDate(m_startDate) % u"; host: " % m_host
         % u"; attendees: " % DebugForm::textList(m_attendees)
         % u"; respondedYes: " % DebugForm::textList(m_respondedYes)

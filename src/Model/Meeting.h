@@ -77,6 +77,8 @@ public:
     }
 
     QString description() const;
+    // The same, appended to a line the caller reuses.
+    void appendDescription(QString& line) const;
     // Whether nothing but the defaults is set.
     bool isBlank() const;
     // Whether the record may be sent.

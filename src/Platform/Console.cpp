@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
 #include <cstdio>
 
 namespace platform {
@@ -21,11 +22,15 @@ ConsoleSink& currentSink()
     return sink;
 }
 
+std::atomic<bool> discarding = false;
+
 }  // namespace
 
 void console(const QString& line)
 {
     QMutexLocker lock(&sinkMutex());
+    if (discarding)
+        return;
     if (currentSink()) {
         currentSink()(line);
         return;
@@ -36,10 +41,29 @@ void console(const QString& line)
     std::fflush(stdout);
 }
 
+void console(const LineWriter& writeLine)
+{
+    if (discarding)
+        return;
+    // A writer writes no console line of its own: that line would go into this same buffer.
+    thread_local QString line;
+    line.resize(0);
+    writeLine(line);
+    console(line);
+}
+
 void setConsoleSink(ConsoleSink sink)
 {
     QMutexLocker lock(&sinkMutex());
     currentSink() = std::move(sink);
+    discarding = false;
+}
+
+void discardConsole()
+{
+    QMutexLocker lock(&sinkMutex());
+    currentSink() = {};
+    discarding = true;
 }
 
 }  // namespace platform

@@ -178,6 +178,10 @@ TEST_F(MeetingDatabaseQueriesTest, QueriesSelectByUserStatusAndStartWithTheBound
     // One line per meeting found, the declined one too.
     EXPECT_EQ(console.lines().size(), 5);
     EXPECT_EQ(console.lines()[0], attending[0][0]->description());
+    for (const auto& list : attending) {
+        for (const auto& meeting : list)
+            EXPECT_TRUE(console.contains(meeting->description())) << meeting->description().toStdString();
+    }
 
     console.clear();
     const auto hosting = MeetingDatabase::fetchHostingMeetings(now);

@@ -4,6 +4,7 @@
 #include "Database/MeetingDatabase.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/User.h"
 #include "Platform/Contacts/ContactStore.h"
 #include "Platform/UI/AlertController.h"
@@ -149,6 +150,26 @@ TEST_F(LoginViewControllerTest, TheFirstLogInSignsUpAndTheNextLogsInWithThePassw
     login()->loginPressed();
     EXPECT_TRUE(app.console().contains("Logged in with password."));
     EXPECT_FALSE(app.console().contains("Created new account (" + sofia.username + ")"));
+    EXPECT_TRUE(app.showsTabs());
+    expectPasswordNeverLogged();
+}
+
+TEST_F(LoginViewControllerTest, ASignUpHashesThePasswordOnceAndItsLogInStillSavesTheCredentials)
+{
+    const Person& sofia = LaunchedApplication::sofia;
+    const int before = backend::PasswordHash::runs();
+    app.type(sofia.typedName);
+    login()->loginPressed();
+    EXPECT_EQ(backend::PasswordHash::runs() - before, 1);
+    const QStringList lines = app.console().lines();
+    const qsizetype created = lines.indexOf("Created new account (" + sofia.username + ")");
+    ASSERT_GE(created, 0);
+    EXPECT_GT(lines.indexOf("performing login..."), created);
+    EXPECT_TRUE(app.showsTabs());
+
+    app.console().clear();
+    app.launch();
+    EXPECT_TRUE(app.console().contains("Logged in with keychain."));
     EXPECT_TRUE(app.showsTabs());
     expectPasswordNeverLogged();
 }

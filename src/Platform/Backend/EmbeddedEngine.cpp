@@ -43,11 +43,17 @@ std::optional<Error> EmbeddedEngine::signUp(const QString& username, const QStri
     QString userId;
     if (auto error = Store::insertAccount(username, *hash, userId))
         return error;
-    return Store::setSession(userId);
+    auto error = Store::setSession(userId);
+    if (!error)
+        m_recentSignUp.remember(userId, username, password);
+    return error;
 }
 
 std::optional<Error> EmbeddedEngine::logIn(const QString& username, const QString& password)
 {
+    // Right after the sign-up, while its session is the current one, the password was hashed a moment ago.
+    if (const auto userId = m_recentSignUp.take(username, password); userId && Store::sessionUsername() == username)
+        return Store::setSession(*userId);
     std::optional<Error> error;
     const auto account = Store::account(username, error);
     if (error)
@@ -59,6 +65,7 @@ std::optional<Error> EmbeddedEngine::logIn(const QString& username, const QStrin
 
 void EmbeddedEngine::logOut()
 {
+    m_recentSignUp.forget();
     Store::clearSession();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/Engine.h"
+#include "Platform/Backend/RecentSignUp.h"
 
 namespace backend {
 
@@ -20,6 +21,9 @@ public:
     std::optional<QString> currentUsername() override;
 
     void releaseThread() override;
+
+private:
+    RecentSignUp m_recentSignUp;
 };
 
 }  // namespace backend

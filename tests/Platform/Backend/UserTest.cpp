@@ -1,5 +1,6 @@
 #include "Platform/Backend/Client.h"
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/User.h"
 
 #include "Support/BackendEngineTest.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using backend::Error;
 using backend::User;
@@ -136,6 +139,66 @@ TEST_F(EmbeddedUserTest, NoSecretIsWrittenInTheClear)
         EXPECT_FALSE(path.contains(TOVRA_APPLICATION_ID));
     }
     backend.restart();
+}
+
+TEST_F(EmbeddedUserTest, TheLogInRightAfterASignUpTakesItsSessionWithoutASecondHash)
+{
+    std::optional<Error> error;
+    const int before = backend::PasswordHash::runs();
+    ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));
+    ASSERT_TRUE(User::logIn("5551234", "vkqmzrtw", error).has_value());
+    EXPECT_FALSE(error.has_value());
+    EXPECT_EQ(User::currentUser()->username(), "5551234");
+    EXPECT_EQ(backend::PasswordHash::runs() - before, 1);
+    // Taken once: the next log-in checks the password again.
+    ASSERT_TRUE(User::logIn("5551234", "vkqmzrtw", error).has_value());
+    EXPECT_EQ(backend::PasswordHash::runs() - before, 2);
+}
+
+TEST_F(EmbeddedUserTest, AnyOtherLogInAfterASignUpChecksThePasswordAsBefore)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TemporaryBackend&)> between;
+        QString username, password;
+        bool succeeds;
+    };
+    const auto nothing = [](TemporaryBackend&) {};
+    const std::vector<Case> cases = {
+        {"another password", nothing, "5551001", "vkqmzrtx", false},
+        {"the password with another case", nothing, "5551002", "VKQMZRTW", false},
+        {"after a log-out", [](TemporaryBackend&) { User::logOut(); }, "5551003", "vkqmzrtw", true},
+        {"in a new process", [](TemporaryBackend& backend) { backend.restart(); }, "5551004", "vkqmzrtw", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Error> error;
+        ASSERT_TRUE(signUp(c.username, "vkqmzrtw", error));
+        c.between(backend);
+        const int before = backend::PasswordHash::runs();
+        EXPECT_EQ(User::logIn(c.username, c.password, error).has_value(), c.succeeds);
+        EXPECT_EQ(backend::PasswordHash::runs() - before, 1);
+        if (!c.succeeds) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->code(), Error::Code::InvalidCredentials);
+        }
+        // Whatever came between, the account's own password still logs in.
+        EXPECT_TRUE(User::logIn(c.username, "vkqmzrtw", error).has_value());
+        EXPECT_EQ(User::currentUser()->username(), c.username);
+    }
+}
+
+TEST_F(EmbeddedUserTest, ASignUpsSessionServesNoOtherName)
+{
+    std::optional<Error> error;
+    ASSERT_TRUE(signUp("5551234", "vkqmzrtw", error));
+    User::logOut();
+    ASSERT_TRUE(signUp("5555678", "vkqmzrtw", error));
+    // The other account's password is the same, so this log-in only succeeds through its own check.
+    const int before = backend::PasswordHash::runs();
+    ASSERT_TRUE(User::logIn("5551234", "vkqmzrtw", error).has_value());
+    EXPECT_EQ(backend::PasswordHash::runs() - before, 1);
+    EXPECT_EQ(User::currentUser()->username(), "5551234");
 }
 
 TEST_F(UserTest, UserNamesComeBackExactly)
