@@ -4,12 +4,16 @@
 #include "Platform/UI/TextViewDelegate.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace ui {
@@ -57,6 +61,7 @@ TextView::TextView(const QRectF& frame, QWidget* parent) : View(frame, parent), 
     connect(m_edit->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         m_lastChange = {position, removed, added};
     });
+    connect(m_edit->document(), &QTextDocument::undoCommandAdded, this, [this] { m_commandAdded = true; });
     connect(m_edit, &QTextEdit::textChanged, this, &TextView::documentChanged);
     setBackgroundColor(Color::white());
     applyStyle();
@@ -80,6 +85,9 @@ QString TextView::text() const
 
 void TextView::replaceText(const QString& text, qsizetype caret)
 {
+    // Setting the text wipes the input's history; what the person undid stays theirs to redo.
+    if (m_deciding && m_edit->document()->isRedoAvailable())
+        keepRedoSteps();
     m_settingText = true;
     m_edit->setPlainText(text);
     m_committedText = m_edit->toPlainText();
@@ -89,12 +97,63 @@ void TextView::replaceText(const QString& text, qsizetype caret)
     cursor.setPosition(int(std::clamp<qsizetype>(caret, 0, m_committedText.size())));
     m_edit->setTextCursor(cursor);
     m_selectionBeforeEdit = selectedRange();
+    rememberHistory();
+}
+
+void TextView::keepRedoSteps()
+{
+    QTextDocument* document = m_edit->document();
+    QStringList states{document->toPlainText()};
+    m_settingText = true;
+    while (document->isRedoAvailable()) {
+        document->redo();
+        states << document->toPlainText();
+    }
+    for (qsizetype step = 1; step < states.size(); ++step)
+        document->undo();
+    m_settingText = false;
+    m_lastChange.reset();
+    for (qsizetype step = states.size() - 1; step >= 1; --step) {
+        if (states[step - 1] != states[step])
+            m_keptRedo.append(TextEdit::between(states[step - 1], states[step]));
+    }
+}
+
+bool TextView::redoKeptStep()
+{
+    if (m_edit->isReadOnly() || m_edit->document()->isRedoAvailable() || m_keptRedo.isEmpty())
+        return false;
+    const TextEdit edit = m_keptRedo.takeLast();
+    // The step is offered as an edit where it stood; the delegate may have left another text since.
+    const qsizetype start = std::clamp<qsizetype>(edit.range.location, 0, m_committedText.size());
+    const qsizetype end = std::clamp<qsizetype>(edit.range.end(), start, m_committedText.size());
+    QTextCursor cursor = m_edit->textCursor();
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end), QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(cursor);
+    m_selectionBeforeEdit = selectedRange();
+    m_redoingKept = true;
+    if (edit.replacement.isEmpty())
+        m_edit->textCursor().removeSelectedText();
+    else
+        m_edit->insertPlainText(edit.replacement);
+    m_redoingKept = false;
+    return true;
+}
+
+void TextView::rememberHistory()
+{
+    m_undoSteps = m_edit->document()->availableUndoSteps();
+    m_redoSteps = m_edit->document()->availableRedoSteps();
+    m_commandAdded = false;
 }
 
 void TextView::setText(const QString& text)
 {
     if (m_deciding)
         m_setWhileDeciding = true;
+    else
+        m_keptRedo.clear();
     replaceText(text, text.size());
 }
 
@@ -162,8 +221,25 @@ bool TextView::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::InputMethod:
+        m_selectionBeforeEdit = selectedRange();
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Redo) && redoKeptStep())
+            return true;
+        break;
     case QEvent::ContextMenu:
+        m_selectionBeforeEdit = selectedRange();
+        if (!m_keptRedo.isEmpty() && !m_edit->document()->isRedoAvailable() && !m_edit->isReadOnly()) {
+            // The input's own menu offers only its own redo steps.
+            const QPoint at = static_cast<QContextMenuEvent*>(event)->globalPos();
+            std::unique_ptr<QMenu> menu(m_edit->createStandardContextMenu(at));
+            if (auto* redo = menu->findChild<QAction*>(QStringLiteral("edit-redo"))) {
+                redo->setEnabled(true);
+                connect(redo, &QAction::triggered, this, [this] { redoKeptStep(); });
+            }
+            menu->exec(at);
+            return true;
+        }
+        break;
+    case QEvent::InputMethod:
     case QEvent::Drop: m_selectionBeforeEdit = selectedRange(); break;
     default: break;
     }
@@ -195,8 +271,17 @@ void TextView::documentChanged()
         return;
     const QString before = m_committedText;
     const QString after = m_edit->toPlainText();
-    if (before == after)
+    const QTextDocument* document = m_edit->document();
+    const bool undone = document->availableRedoSteps() > m_redoSteps;
+    const bool redone = !m_commandAdded && document->availableUndoSteps() == m_undoSteps + 1 &&
+                        document->availableRedoSteps() == m_redoSteps - 1;
+    // A new edit of the person's ends what they could redo.
+    if (!undone && !redone && !m_redoingKept)
+        m_keptRedo.clear();
+    if (before == after) {
+        rememberHistory();
         return;
+    }
     // The document may report a whole paragraph for a paste into it; the selection it replaced is exact.
     std::optional<TextEdit> found = TextEdit::atSelection(before, m_selectionBeforeEdit, after);
     if (!found && change)
@@ -210,6 +295,7 @@ void TextView::documentChanged()
     if (!allowed) {
         if (!m_setWhileDeciding)
             replaceText(before, edit.range.end());
+        rememberHistory();
         return;
     }
     if (m_setWhileDeciding) {
@@ -226,6 +312,7 @@ void TextView::documentChanged()
     }
     m_committedText = m_edit->toPlainText();
     m_selectionBeforeEdit = selectedRange();
+    rememberHistory();
     emit textChanged();
     if (m_delegate)
         m_delegate->textViewDidChange(this);

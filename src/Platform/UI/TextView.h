@@ -4,6 +4,7 @@
 #include "Platform/UI/Font.h"
 #include "Platform/UI/KeyboardType.h"
 #include "Platform/UI/TextAlignment.h"
+#include "Platform/UI/TextEdit.h"
 #include "Platform/UI/TextInputEditing.h"
 #include "Platform/UI/TextRange.h"
 #include "Platform/UI/View.h"
@@ -67,6 +68,9 @@ protected:
 private:
     void documentChanged();
     void replaceText(const QString& text, qsizetype caret);
+    void keepRedoSteps();
+    bool redoKeptStep();
+    void rememberHistory();
     void applyStyle();
 
     QTextEdit* m_edit = nullptr;
@@ -88,6 +92,13 @@ private:
     };
     std::optional<DocumentChange> m_lastChange;
     TextRange m_selectionBeforeEdit;
+    // Redo steps the input lost when the delegate set the text while answering an undo; the next one last.
+    QList<TextEdit> m_keptRedo;
+    bool m_redoingKept = false;
+    // The input's history as last seen, to tell its own undo and redo from a new edit.
+    int m_undoSteps = 0;
+    int m_redoSteps = 0;
+    bool m_commandAdded = false;
 };
 
 }  // namespace ui

@@ -164,3 +164,46 @@ TEST_F(TextViewTest, UndoAndRedoTakeBackThePersonsEditsAndAreOfferedAsEdits)
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(textView->text(), "xy");
 }
+
+TEST_F(TextViewTest, ATextTheDelegateSetsWhileAnsweringAnUndoKeepsTheRedo)
+{
+    // A hint shown in place of an empty text, as a delegate may do: never part of what the person typed.
+    bool hinting = true;
+    delegate.decide = [&](ui::TextView* view, const ui::TextRange& range, const QString& text) {
+        if (QString(view->text()).replace(range.location, range.length, text).isEmpty()) {
+            view->setText("hint");
+            hinting = true;
+            return false;
+        }
+        if (hinting && !text.isEmpty()) {
+            view->setText(QString());
+            hinting = false;
+        }
+        return true;
+    };
+    textView->setText("hint");
+    QTextEdit* edit = textView->textEdit();
+    QApplication::clipboard()->setText("ab");
+    edit->paste();
+    ASSERT_EQ(textView->text(), "ab");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(textView->text(), "hint");
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(textView->text(), "hint");
+        EXPECT_TRUE(hinting);
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(textView->text(), "ab");
+        EXPECT_FALSE(hinting);
+        EXPECT_EQ(delegate.changes.last(), "ab");
+    }
+
+    // A new edit ends what could be redone.
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    textView->setSelectedRange({4, 0});
+    QTest::keyClicks(edit, "c");
+    EXPECT_EQ(textView->text(), "c");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(textView->text(), "c");
+}

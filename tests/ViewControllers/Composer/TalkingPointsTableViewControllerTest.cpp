@@ -291,3 +291,50 @@ TEST_F(TalkingPointsTest, ADoubleClickOnRemoveRemovesOnePoint)
 }
 
 }  // namespace
+
+namespace {
+
+class TalkingPointUndoTest : public TalkingPointsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TalkingPointUndoTest, UndoGoesBackToTheExampleAndRedoBringsTheTypedTextBack)
+{
+    ui::Animations::setEnabled(GetParam());
+    Editor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(letTransitionsRun());
+    QTest::keyClicks(input(*editor), "Travel costs");
+    EXPECT_EQ(counter(*editor), "138 characters left");
+
+    const auto showsExample = [&] {
+        EXPECT_EQ(editor->textView()->text(), Editor::exampleText());
+        EXPECT_EQ(editor->textView()->textColor(), Editor::exampleColor());
+        EXPECT_EQ(counter(*editor), "150 characters left");
+    };
+    const auto showsTyped = [&] {
+        EXPECT_EQ(editor->textView()->text(), "Travel costs");
+        EXPECT_EQ(editor->textView()->textColor(), ui::Color::black());
+        EXPECT_EQ(counter(*editor), "138 characters left");
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::keyClick(input(*editor), Qt::Key_Z, Qt::ControlModifier);
+        showsExample();
+        // Nothing is left to undo: the example stays what it is.
+        QTest::keyClick(input(*editor), Qt::Key_Z, Qt::ControlModifier);
+        showsExample();
+        EXPECT_FALSE(save(*editor));
+        QTest::keyClick(input(*editor), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        showsTyped();
+    }
+    // Redoing past the last step changes nothing.
+    QTest::keyClick(input(*editor), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    showsTyped();
+    editor->navigationItem()->rightBarButtonItem()->trigger();
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(presentedForm<Editor>(), nullptr);
+    EXPECT_EQ(rowTexts(), QStringList{"Travel costs"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, TalkingPointUndoTest, ::testing::Bool());
+
+}  // namespace
