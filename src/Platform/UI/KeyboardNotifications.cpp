@@ -42,6 +42,19 @@ void KeyboardNotifications::textInputEndedEditing(QWidget* input)
     hide();
 }
 
+void KeyboardNotifications::textInputWentAway()
+{
+    // The input is being destroyed, and so may be the screen that holds it: the hide is told once that is over,
+    // unless another input has begun editing meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_editingInput)
+                hide();
+        },
+        Qt::QueuedConnection);
+}
+
 void KeyboardNotifications::hide()
 {
     m_editingInput = nullptr;

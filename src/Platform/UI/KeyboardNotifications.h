@@ -20,6 +20,8 @@ public:
     // Text inputs of the toolkit report their editing here.
     void textInputBeganEditing(QWidget* input);
     void textInputEndedEditing(QWidget* input);
+    // An input that was editing is being destroyed.
+    void textInputWentAway();
 
 signals:
     void keyboardWillShow();

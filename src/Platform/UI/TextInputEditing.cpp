@@ -25,7 +25,7 @@ TextInputEditing::TextInputEditing(QWidget* input, std::function<void()> began, 
 TextInputEditing::~TextInputEditing()
 {
     if (m_editing)
-        KeyboardNotifications::defaultCenter().textInputEndedEditing(m_input);
+        KeyboardNotifications::defaultCenter().textInputWentAway();
 }
 
 bool TextInputEditing::becomeFirstResponder()
