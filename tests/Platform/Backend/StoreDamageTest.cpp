@@ -126,16 +126,22 @@ void appendLength(QByteArray& out, quint64 length)
 // A document whose one entry holds a list nested levels deep, as bytes alone: no value that deep is ever made.
 QByteArray nestedDocument(qint64 key, int levels)
 {
-    QByteArray value("\x05");
+    // Each level is its kind and the length of the level inside it; the lengths are found from the inside out,
+    // then the headers written from the outside in, so that the bytes are made in linear time.
+    QList<QByteArray> headers;
+    quint64 inner = 1;  // the innermost, empty list: its kind alone
     for (int level = 1; level < levels; ++level) {
-        QByteArray outer("\x05");
-        appendLength(outer, quint64(value.size()));
-        value = outer + value;
+        QByteArray header("\x05");
+        appendLength(header, inner);
+        inner += quint64(header.size());
+        headers.append(header);
     }
     QByteArray document("\x01");
     appendLength(document, quint64(key));
-    appendLength(document, quint64(value.size()));
-    return document + value;
+    appendLength(document, inner);
+    for (auto header = headers.crbegin(); header != headers.crend(); ++header)
+        document.append(*header);
+    return document.append('\x05');
 }
 
 // Whether the object reads as damaged: an error for it, and the finds leave it out while the others stay.
