@@ -83,6 +83,22 @@ bool isMade()
     return !backend::Query("BenchData").whereKeyEqualTo("version", dataVersion).findObjects(error).isEmpty();
 }
 
+QString storeName(BenchStores::Size size)
+{
+    switch (size) {
+    case BenchStores::Size::Thousand:
+        return QStringLiteral("tovra-bench-thousand");
+    case BenchStores::Size::Small:
+        return QStringLiteral("tovra-bench-small");
+    case BenchStores::Size::Busy:
+        return QStringLiteral("tovra-bench-busy");
+    case BenchStores::Size::Large:
+    case BenchStores::Size::Server:
+        break;
+    }
+    return QStringLiteral("tovra-bench-large");
+}
+
 }  // namespace
 
 QString BenchStores::user()
@@ -102,6 +118,8 @@ int BenchStores::meetingCount(Size size)
         return 1000;
     case Size::Small:
         return 10000;
+    case Size::Busy:
+        return 100000;
     case Size::Large:
     case Size::Server:
         break;
@@ -124,10 +142,9 @@ void BenchStores::use(Size size)
         // The server knows only the application's own identifier.
         backend::Client::setApplicationId(TOVRA_APPLICATION_ID, TOVRA_CLIENT_KEY);
     } else {
-        const char* names[] = {"tovra-bench-thousand", "tovra-bench-small", "tovra-bench-large"};
         backend::Client::setBackendAddress(QUrl());
         backend::Client::enableLocalDatastore();
-        backend::Client::setApplicationId(names[int(size)], TOVRA_CLIENT_KEY);
+        backend::Client::setApplicationId(storeName(size), TOVRA_CLIENT_KEY);
     }
     current = size;
     if (!isMade()) {
@@ -135,8 +152,8 @@ void BenchStores::use(Size size)
         const QString signedIn = CurrentUser::username();
         QRandomGenerator random(quint32(size) + 1);
         const QDateTime now = QDateTime::currentDateTime();
-        const int own = size == Size::Thousand ? meetingCount(size) : 200;
-        const int busy = size == Size::Large ? 10000 : 0;
+        const int own = size == Size::Thousand ? meetingCount(size) : size == Size::Busy ? 0 : 200;
+        const int busy = size == Size::Large ? 10000 : size == Size::Busy ? meetingCount(size) : 0;
         saveMeetings(random, user, own, now);
         saveMeetings(random, busyUser, busy, now);
         // Other users' meetings, with neither of the two users among their attendees.

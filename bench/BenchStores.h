@@ -8,15 +8,16 @@
 // 15 % drafts, with 1-7 attendees and 1-5 talking points each; other users' meetings make up the rest.
 class BenchStores {
 public:
-    // 1,000 meetings, all the user's; 10,000 and 200,000 meetings, 200 of them the user's; and 200,000 meetings,
-    // 200 of them the user's, on the tovra-server named by TOVRA_BENCH_SERVER_URL (scripts/bench starts one).
-    enum class Size { Thousand, Small, Large, Server };
+    // 1,000 meetings, all the user's; 10,000 and 200,000 meetings, 200 of them the user's; 200,000 meetings,
+    // 200 of them the user's, on the tovra-server named by TOVRA_BENCH_SERVER_URL (scripts/bench starts one); and
+    // 100,000 meetings, all the busy user's.
+    enum class Size { Thousand, Small, Large, Server, Busy };
 
     BenchStores() = delete;
 
     // 200 meetings in the small and the large store.
     static QString user();
-    // 10,000 meetings of their own, in the large store.
+    // 10,000 meetings of their own in the large store, 100,000 in the busy one.
     static QString busyUser();
     static int meetingCount(Size size);
     // The server of Size::Server; empty when none was given.

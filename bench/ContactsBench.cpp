@@ -81,6 +81,18 @@ void FirstNameLookUp(benchmark::State& state)
     }
 }
 
+// scripts/bench runs this in processes of its own: nothing of the look-up has run before.
+void FirstNameLookUpInAFreshProcess(benchmark::State& state)
+{
+    Figure figure(state, "first name look-up of a process, once the start-up read has finished", "under 5", "ms");
+    for (auto _ : state) {
+        ContactFolder folder(0);
+        contacts::AddressBookFolder::startReading();
+        contacts::AddressBookFolder::snapshot();
+        figure.add(timedLookUp("Given4242"));
+    }
+}
+
 // A sync tool at work: one card of the book rewritten every 500 ms, as such tools do, through a file beside it
 // renamed over it; every write gives its contact a new nickname. Stops and waits for its last write as it goes.
 class CardWriter {
@@ -246,6 +258,7 @@ void SoftBreakCardMemory(benchmark::State& state)
 
 BENCHMARK(NameLookUp)->Iterations(200);
 BENCHMARK(FirstNameLookUp)->Iterations(4);
+BENCHMARK(FirstNameLookUpInAFreshProcess)->Iterations(1);
 BENCHMARK(NameLookUpWhileChurning)->Iterations(5000);
 BENCHMARK(ChurnedCardFound)->Iterations(4);
 // Few runs: the reader has been slow on this file.

@@ -6,6 +6,7 @@
 #include "Database/MeetingDatabase.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/User.h"
 
 namespace {
@@ -63,5 +64,21 @@ void SignUpStall(benchmark::State& state)
 
 }  // namespace
 
+// What a sign-up costs beyond the one password hash it cannot do without, measured beside it.
+void SignUpStallBeyondOneHash(benchmark::State& state)
+{
+    QuietConsole quiet;
+    BenchStores::use(BenchStores::Size::Thousand);
+    Figure figure(state, "main-thread stall of a sign-up beyond one password hash", "under 50", "ms");
+    for (auto _ : state) {
+        const auto start = Figure::now();
+        benchmark::DoNotOptimize(backend::PasswordHash::of(Account::accountPassword()));
+        const double hash = Figure::millisecondsSince(start);
+        figure.add(signUp(QString("1998%1").arg(QDateTime::currentMSecsSinceEpoch())) - hash);
+    }
+    Account::logout();
+}
+
 BENCHMARK(PasswordLogInStall)->Iterations(5);
 BENCHMARK(SignUpStall)->Iterations(5);
+BENCHMARK(SignUpStallBeyondOneHash)->Iterations(5);

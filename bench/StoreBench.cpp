@@ -1,3 +1,4 @@
+#include "AllocationCount.h"
 #include "BenchStores.h"
 #include "Figure.h"
 #include "QuietConsole.h"
@@ -10,7 +11,10 @@
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -44,6 +48,42 @@ void LogInReads(benchmark::State& state, Size size, const QString& user, const Q
         figure.add(timedLogInReads(size, user));
 }
 
+// With the user's lists loaded, as when the window comes back to the foreground: the refresh replaces them.
+void ReturnToForeground(benchmark::State& state, Size size, const QString& name, const QString& target)
+{
+    QuietConsole quiet;
+    BenchStores::use(size);
+    CurrentUser::setUsername(BenchStores::busyUser());
+    logInReads();
+    Figure figure(state, name, target, "ms");
+    for (auto _ : state) {
+        const auto start = Figure::now();
+        logInReads();
+        QCoreApplication::processEvents();
+        figure.add(Figure::millisecondsSince(start));
+    }
+}
+
+void AllocationsPerListedMeeting(benchmark::State& state)
+{
+    QuietConsole quiet;
+    BenchStores::use(Size::Large);
+    CurrentUser::setUsername(BenchStores::busyUser());
+    logInReads();
+    Figure figure(state, "heap allocations per listed meeting, log-in finds of 10,000", "report", "allocations");
+    for (auto _ : state) {
+        const quint64 before = AllocationCount::total();
+        MeetingDatabase::refreshAll();
+        const quint64 made = AllocationCount::total() - before;
+        qsizetype listed = 0;
+        for (const auto& lists : {MeetingDatabase::attendingMeetings(), MeetingDatabase::hostingMeetings()}) {
+            for (const auto& list : lists)
+                listed += list.size();
+        }
+        figure.add(double(made) / double(std::max<qsizetype>(listed, 1)));
+    }
+}
+
 // The same reads through the remote engine, on the server scripts/bench starts.
 void ServerLogInReads(benchmark::State& state)
 {
@@ -73,7 +113,7 @@ void LogInReadsRatio(benchmark::State& state)
 
 // The statement the client runs for the attending find, run directly on the file, reading the same columns.
 const char* const attendingSql =
-    "SELECT o.id, o.document FROM members d CROSS JOIN objects o ON o.seq = d.seq WHERE d.key_id = (SELECT id "
+    "SELECT o.id, o.document, o.revision, o.checksum FROM members d CROSS JOIN objects o ON o.seq = d.seq WHERE d.key_id = (SELECT id "
     "FROM key_names WHERE class_name = ? AND name = ?) AND d.kind = ? AND d.value = ? AND o.class_name = ? AND "
     "EXISTS (SELECT 1 FROM scalars x WHERE x.seq = o.seq AND x.key_id = (SELECT id FROM key_names WHERE "
     "class_name = ? AND name = ?) AND x.kind = ? AND x.value = ?) AND EXISTS (SELECT 1 FROM scalars x WHERE "
@@ -104,24 +144,25 @@ double directAttendingFind(sqlite3_stmt* statement, const QDateTime& now)
     text(14, "startDate");
     qint64 bytes = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        bytes += sqlite3_column_bytes(statement, 0);
-        bytes += sqlite3_column_bytes(statement, 1);
         benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
         benchmark::DoNotOptimize(sqlite3_column_blob(statement, 1));
+        bytes += sqlite3_column_bytes(statement, 0) + sqlite3_column_bytes(statement, 1);
+        bytes += sqlite3_column_int64(statement, 2) + sqlite3_column_int64(statement, 3);
     }
     sqlite3_reset(statement);
     benchmark::DoNotOptimize(bytes);
     return Figure::millisecondsSince(start);
 }
 
-void ClientFindRatio(benchmark::State& state)
+void ClientFindRatio(benchmark::State& state, const QString& name)
 {
+    QuietConsole quiet;
     BenchStores::use(Size::Large);
     sqlite3* db = nullptr;
     sqlite3_open_v2(backend::Client::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, attendingSql, -1, &statement, nullptr);
-    Figure figure(state, "client find ÷ the same statement through the SQLite C API", "at most 1.5", "×");
+    Figure figure(state, name, "at most 1.3", "×");
     for (auto _ : state) {
         const QDateTime now = QDateTime::currentDateTime();
         const auto start = Figure::now();
@@ -138,6 +179,21 @@ void ClientFindRatio(benchmark::State& state)
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+// scripts/bench runs this in processes of its own, one measurement each.
+void ClientFindRatioInAFreshProcess(benchmark::State& state)
+{
+    ClientFindRatio(state, "client find ÷ the same statement through the SQLite C API, in a fresh process");
+}
+
+void ClientFindRatioWithListsLoaded(benchmark::State& state)
+{
+    QuietConsole quiet;
+    BenchStores::use(Size::Large);
+    CurrentUser::setUsername(BenchStores::busyUser());
+    logInReads();
+    ClientFindRatio(state, "client find ÷ the same statement through the SQLite C API, the busy user's lists loaded");
 }
 
 // 1,000 saves started at once, until the last completion; the meetings go again afterwards.
@@ -203,10 +259,21 @@ BENCHMARK_CAPTURE(LogInReads, large, Size::Large, BenchStores::user(),
     ->Iterations(20);
 BENCHMARK(LogInReadsRatio)->Iterations(20);
 BENCHMARK_CAPTURE(LogInReads, busy, Size::Large, BenchStores::busyUser(),
-                  "log-in finds, 10,000 meetings of the user's own", "under 150")
+                  "log-in finds, 10,000 meetings of the user's own", "under 100")
     ->Iterations(3);
+BENCHMARK_CAPTURE(LogInReads, busyStore, Size::Busy, BenchStores::busyUser(),
+                  "log-in finds, 100,000 meetings of the user's own", "under 1,000")
+    ->Iterations(2);
+BENCHMARK_CAPTURE(ReturnToForeground, busy, Size::Large, "return to the foreground, 10,000 meetings of the user's own",
+                  "under 100")
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReturnToForeground, busyStore, Size::Busy,
+                  "return to the foreground, 100,000 meetings of the user's own", "under 1,000")
+    ->Iterations(2);
+BENCHMARK(AllocationsPerListedMeeting)->Iterations(2);
 BENCHMARK(ServerLogInReads)->Iterations(20);
-BENCHMARK(ClientFindRatio)->Iterations(20);
+BENCHMARK(ClientFindRatioInAFreshProcess)->Iterations(1);
+BENCHMARK(ClientFindRatioWithListsLoaded)->Iterations(20);
 // Few runs: each waits for 1,000 commits to reach the disk, and as long again for the deletes.
 BENCHMARK_CAPTURE(Saves, small, Size::Small, "1,000 background saves, store of 10,000")->Iterations(1)->Repetitions(3);
 BENCHMARK_CAPTURE(Saves, large, Size::Large, "1,000 background saves, store of 200,000")->Iterations(1)->Repetitions(3);
