@@ -22,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -520,6 +521,16 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
     return std::nullopt;
 }
 
+// A page cache that holds the whole store up to 32 MB per connection (SQLite's default is 2 MB), so that the
+// finds of a log-in and of every refresh after it read their pages from memory. It fills only as pages are read.
+QByteArray cacheSizePragma(const QString& path)
+{
+    constexpr qint64 leastKibibytes = 2 * 1024;
+    constexpr qint64 mostKibibytes = 32 * 1024;
+    const qint64 storeKibibytes = (QFileInfo(path).size() + QFileInfo(path + "-wal").size()) / 1024;
+    return "PRAGMA cache_size=-" + QByteArray::number(std::clamp(storeKibibytes, leastKibibytes, mostKibibytes));
+}
+
 // Pragmas, the client-key check, and the layout of a freshly opened connection. Reads only, unless the store is
 // new or of the earlier layout.
 std::optional<Error> prepareConnection(SqliteConnection& connection, const QByteArray& clientKeyHash,
@@ -537,7 +548,8 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
                                                         "folder %2, then start again.")
                                              .arg(path, QFileInfo(path).absolutePath()));
     };
-    if (!connection.execute("PRAGMA foreign_keys=ON") || !connection.execute("PRAGMA journal_mode=WAL"))
+    if (!connection.execute("PRAGMA foreign_keys=ON") || !connection.execute("PRAGMA journal_mode=WAL") ||
+        !connection.execute(cacheSizePragma(path).constData()))
         return unopened();
     const auto layout = layoutOf(connection);
     if (!layout)
@@ -991,31 +1003,36 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
             driver = i;
     }
 
-    QByteArray sql = "SELECT o.id, o.document, o.revision, o.checksum FROM ";
+    // The objects' seq are selected and sorted first, and only then are their documents read, so that the sort
+    // carries two numbers a row rather than whole documents.
+    QByteArray sql = "SELECT o.id, o.document, o.revision, o.checksum FROM (SELECT d.seq AS seq FROM ";
     QList<Bound> bindings;
     if (driver >= 0) {
         QByteArray on = all[driver].sql;
         on.replace("x.", "d.");
-        sql += QByteArray(all[driver].table) + " d CROSS JOIN objects o ON o.seq = d.seq WHERE " + on +
-               " AND o.class_name = ?";
+        sql += QByteArray(all[driver].table) + " d WHERE " + on;
         bindings += all[driver].bindings;
     } else {
-        sql += "objects o WHERE o.class_name = ?";
+        sql += "objects d WHERE d.class_name = ?";
+        bindings.append(Utf8::encode(className));
     }
-    bindings.append(Utf8::encode(className));
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (i == driver)
             continue;
         sql += QByteArray(all[i].negated ? " AND NOT EXISTS (SELECT 1 FROM " : " AND EXISTS (SELECT 1 FROM ") +
-               all[i].table + " x WHERE x.seq = o.seq AND " + all[i].sql + ")";
+               all[i].table + " x WHERE x.seq = d.seq AND " + all[i].sql + ")";
         bindings += all[i].bindings;
     }
     if (orderKey) {
-        sql += " ORDER BY (SELECT x.value FROM scalars x WHERE x.seq = o.seq AND " + keyIdSql + "), o.seq";
+        sql += " ORDER BY (SELECT x.value FROM scalars x WHERE x.seq = d.seq AND " + keyIdSql + "), d.seq";
         bindings << Utf8::encode(className) << Utf8::encode(*orderKey);
     } else {
-        sql += " ORDER BY o.seq";
+        sql += " ORDER BY d.seq";
     }
+    // The limit keeps the engine from merging the sorted selection into the outer query, whose rows then come
+    // in its order; CROSS JOIN keeps the selection the outer loop.
+    sql += " LIMIT -1) s CROSS JOIN objects o ON o.seq = s.seq WHERE o.class_name = ?";
+    bindings.append(Utf8::encode(className));
 
     SqliteConnection* db = connection(error);
     if (!db)
