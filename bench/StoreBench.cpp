@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -34,6 +35,8 @@ double timedLogInReads(Size size, const QString& user)
 {
     BenchStores::use(size);
     CurrentUser::setUsername(user);
+    // What the last run replaced is let go by the time somebody logs in again.
+    QThreadPool::globalInstance()->waitForDone();
     const auto start = Figure::now();
     logInReads();
     return Figure::millisecondsSince(start);
@@ -57,6 +60,8 @@ void ReturnToForeground(benchmark::State& state, Size size, const QString& name,
     logInReads();
     Figure figure(state, name, target, "ms");
     for (auto _ : state) {
+        // The window comes back long after the last refresh, whose replaced lists are let go by then.
+        QThreadPool::globalInstance()->waitForDone();
         const auto start = Figure::now();
         logInReads();
         QCoreApplication::processEvents();

@@ -13,6 +13,9 @@
 #include "Platform/UI/Image.h"
 
 #include <QPointer>
+#include <QThreadPool>
+
+#include <utility>
 
 namespace {
 
@@ -92,39 +95,42 @@ void findFailed(const backend::Error& error)
         MeetingOutbox::noteUnreachable();
 }
 
-MeetingDatabase::MeetingList meetingsFrom(const QList<backend::Object>& objects, bool logEach)
+// Lists that may hold the last references to thousands of meetings are let go on another thread, so that the
+// main thread does not free them inside a refresh.
+void letGoElsewhere(MeetingDatabase::MeetingLists lists)
 {
-    MeetingDatabase::MeetingList meetings;
-    for (const backend::Object& object : objects) {
-        const auto meeting = MeetingDatabase::meetingFromObject(object);
-        if (!meeting)
-            continue;
-        if (logEach)
-            platform::console([&meeting](QString& line) { meeting->appendDescription(line); });
-        meetings.append(meeting);
-    }
-    return meetings;
+    QThreadPool::globalInstance()->start([lists = std::move(lists)]() mutable { lists = {}; });
 }
 
 // Where the refresh puts what it found.
-void replaceLists(const MeetingDatabase::MeetingLists& attending, const MeetingDatabase::MeetingLists& hosting)
+void replaceLists(MeetingDatabase::MeetingLists attending, MeetingDatabase::MeetingLists hosting)
 {
-    MeetingDatabase::attendingMeetings() = attending;
-    MeetingDatabase::hostingMeetings() = hosting;
+    letGoElsewhere(std::exchange(MeetingDatabase::attendingMeetings(), std::move(attending)) +
+                   std::exchange(MeetingDatabase::hostingMeetings(), std::move(hosting)));
     MeetingListsNotifier::listsReplaced();
 }
 
-// The meetings a find gave; nothing when it failed, after the console line of its failure.
-std::optional<MeetingDatabase::MeetingList> meetingsFound(const QList<backend::Object>& objects,
-                                                        const std::optional<backend::Error>& error,
-                                                        const char* failureLine, bool logEach)
+// The meetings the query finds, each made as its object is read; nothing when the find failed, after the console
+// line of its failure.
+std::optional<MeetingDatabase::MeetingList> meetingsFound(const backend::Query& query, const char* failureLine,
+                                                        bool logEach)
 {
+    MeetingDatabase::MeetingList meetings;
+    std::optional<backend::Error> error;
+    query.findEachObject(error, [&meetings, logEach](const backend::Object& object) {
+        auto meeting = MeetingDatabase::meetingFromObject(object);
+        if (!meeting)
+            return;
+        if (logEach)
+            platform::console([&meeting](QString& line) { meeting->appendDescription(line); });
+        meetings.append(std::move(meeting));
+    });
     if (error) {
         platform::console(failureLine);
         findFailed(*error);
         return std::nullopt;
     }
-    return meetingsFrom(objects, logEach);
+    return meetings;
 }
 
 std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTime& now)
@@ -132,17 +138,15 @@ std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTi
     MeetingDatabase::MeetingLists result{{}, {}};
     bool unanswered = false;
     const QString me = CurrentUser::username();
-    std::optional<backend::Error> error;
-    const QList<backend::Object> objects = backend::Query(meetingClass)
-                                               .whereKeyContainsAll("attendees", {backend::Value(me)})
-                                               .whereKeyEqualTo("status", "Sent")
-                                               .whereKeyGreaterThanOrEqualTo("startDate", now)
-                                               .orderByAscending("startDate")
-                                               .findObjects(error);
-    const auto found = meetingsFound(objects, error, "Error occurred when finding objects in datbase.", true);
+    auto found = meetingsFound(backend::Query(meetingClass)
+                                         .whereKeyContainsAll("attendees", {backend::Value(me)})
+                                         .whereKeyEqualTo("status", "Sent")
+                                         .whereKeyGreaterThanOrEqualTo("startDate", now)
+                                         .orderByAscending("startDate"),
+                                     "Error occurred when finding objects in datbase.", true);
     if (!found)
         return std::nullopt;
-    for (const auto& meeting : *found) {
+    for (const auto& meeting : std::as_const(*found)) {
         if (meeting->respondedYes().contains(me)) {
             result[accepted].append(meeting);
         } else if (!meeting->respondedNo().contains(me)) {
@@ -150,31 +154,29 @@ std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTi
             unanswered = true;
         }
     }
+    // The declined ones go with it.
+    letGoElsewhere({std::move(*found)});
     MeetingDatabase::setHasUnansweredMeetings(unanswered);
     return result;
 }
 
 std::optional<MeetingDatabase::MeetingList> findSentHostingMeetings(const QDateTime& now)
 {
-    std::optional<backend::Error> error;
-    const QList<backend::Object> sent = backend::Query(meetingClass)
-                                            .whereKeyEqualTo("host", CurrentUser::username())
-                                            .whereKeyEqualTo("status", "Sent")
-                                            .whereKeyGreaterThanOrEqualTo("startDate", now)
-                                            .orderByAscending("startDate")
-                                            .findObjects(error);
-    return meetingsFound(sent, error, "Error occurred when finding hosting meetings in datbase.", false);
+    return meetingsFound(backend::Query(meetingClass)
+                             .whereKeyEqualTo("host", CurrentUser::username())
+                             .whereKeyEqualTo("status", "Sent")
+                             .whereKeyGreaterThanOrEqualTo("startDate", now)
+                             .orderByAscending("startDate"),
+                         "Error occurred when finding hosting meetings in datbase.", false);
 }
 
 std::optional<MeetingDatabase::MeetingList> findDrafts()
 {
-    std::optional<backend::Error> error;
-    const QList<backend::Object> unsent = backend::Query(meetingClass)
-                                              .whereKeyEqualTo("host", CurrentUser::username())
-                                              .whereKeyEqualTo("status", "Unsent")
-                                              .orderByAscending("startDate")
-                                              .findObjects(error);
-    return meetingsFound(unsent, error, "Error occurred when finding unsent meetings in datbase.", false);
+    return meetingsFound(backend::Query(meetingClass)
+                             .whereKeyEqualTo("host", CurrentUser::username())
+                             .whereKeyEqualTo("status", "Unsent")
+                             .orderByAscending("startDate"),
+                         "Error occurred when finding unsent meetings in datbase.", false);
 }
 
 }  // namespace

@@ -38,12 +38,12 @@ int hexValue(char c)
 // Texts from other writers may hold a "%" without two hex digits, which stays as it is, or bytes
 // that are not UTF-8, which read as replacement characters; neither loses the part. A leading byte
 // order mark is part of the text, not a marker to drop.
-QString unescaped(const QString& part)
+QString unescaped(QStringView part)
 {
     // Without an escape or a surrogate the round trip through UTF-8 gives the part back.
     const bool plain = std::none_of(part.cbegin(), part.cend(), [](QChar c) { return c == u'%' || c.isSurrogate(); });
     if (plain)
-        return part;
+        return part.toString();
     const QByteArray bytes = part.toUtf8();
     QByteArray decoded;
     decoded.reserve(bytes.size());
@@ -83,11 +83,19 @@ QString TalkingPoint::description() const
 
 std::shared_ptr<TalkingPoint> TalkingPoint::decode(const QString& stored)
 {
-    const QStringList parts = stored.split(u',');
-    QStringList relevantUsers;
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        relevantUsers.append(unescaped(parts[i]));
-    return std::make_shared<TalkingPoint>(unescaped(parts.first()), relevantUsers);
+    // Read part by part in place: a busy user's lists decode thousands of points at every refresh.
+    const QStringView all(stored);
+    qsizetype end = all.indexOf(u',');
+    if (end < 0)
+        return std::make_shared<TalkingPoint>(unescaped(all));
+    auto point = std::make_shared<TalkingPoint>(unescaped(all.first(end)));
+    point->m_relevantUsers.reserve(all.count(u','));
+    while (end >= 0) {
+        const qsizetype start = end + 1;
+        end = all.indexOf(u',', start);
+        point->m_relevantUsers.append(unescaped(all.sliced(start, (end < 0 ? all.size() : end) - start)));
+    }
+    return point;
 }
 
 QString TalkingPoint::encode() const

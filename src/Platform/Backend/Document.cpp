@@ -1,9 +1,12 @@
 #include "Platform/Backend/Document.h"
 
+#include "Platform/Backend/TextCache.h"
 #include "Platform/Backend/Utf8.h"
 
-#include <QCryptographicHash>
+#include <QVarLengthArray>
 #include <QtEndian>
+
+#include <openssl/evp.h>
 
 #include <cstring>
 
@@ -16,13 +19,22 @@ enum : char { NullKind = 0, TextKind = 1, IntegerKind = 2, DoubleKind = 3, DateK
 
 const char formatVersion = 1;
 
-void appendLength(QByteArray& out, quint64 length)
+// A length in seven-bit groups, low first, each but the last with the top bit set: at most ten bytes.
+qsizetype writeLength(char* out, quint64 length)
 {
+    qsizetype used = 0;
     while (length >= 0x80) {
-        out.append(char(0x80 | (length & 0x7F)));
+        out[used++] = char(0x80 | (length & 0x7F));
         length >>= 7;
     }
-    out.append(char(length));
+    out[used++] = char(length);
+    return used;
+}
+
+void appendLength(QByteArray& out, quint64 length)
+{
+    char bytes[10];
+    out.append(bytes, writeLength(bytes, length));
 }
 
 void appendFixed(QByteArray& out, quint64 bits)
@@ -122,7 +134,7 @@ std::optional<quint64> readFixed(const char* bytes, qsizetype size)
 
 // The value at bytes, its lists starting at depth; nothing when it does not fit its kind, or when it nests
 // deeper than a document may (tooDeep then says so: the whole document is damaged, not just the entry).
-std::optional<Value> decodeValue(const char* bytes, qsizetype size, int depth, bool& tooDeep)
+std::optional<Value> decodeValue(const char* bytes, qsizetype size, int depth, bool& tooDeep, TextCache* texts)
 {
     if (size < 1)
         return std::nullopt;
@@ -132,7 +144,7 @@ std::optional<Value> decodeValue(const char* bytes, qsizetype size, int depth, b
     case NullKind:
         return payloadSize == 0 ? std::optional<Value>(Value()) : std::nullopt;
     case TextKind:
-        return Value(Utf8::decode(payload, payloadSize));
+        return Value(texts ? texts->text(payload, payloadSize) : Utf8::decode(payload, payloadSize));
     case IntegerKind:
         if (const auto bits = readFixed(payload, payloadSize))
             return Value(qint64(*bits));
@@ -161,10 +173,10 @@ std::optional<Value> decodeValue(const char* bytes, qsizetype size, int depth, b
             const auto length = readLength(cursor, end);
             if (!length)
                 return std::nullopt;
-            const auto element = decodeValue(cursor, *length, depth + 1, tooDeep);
+            auto element = decodeValue(cursor, *length, depth + 1, tooDeep, texts);
             if (!element)
                 return std::nullopt;
-            list.append(*element);
+            list.append(std::move(*element));
             cursor += *length;
         }
         return Value(list);
@@ -193,14 +205,45 @@ int Document::depth(const Value& value)
 
 qint64 Document::checksum(const QString& className, const QString& objectId, const QByteArray& document)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QByteArray& part : {Utf8::encode(className), Utf8::encode(objectId), document}) {
-        QByteArray length;
-        appendLength(length, quint64(part.size()));
-        hash.addData(length);
-        hash.addData(part);
-    }
-    return qFromLittleEndian<qint64>(hash.resultView().data());
+    // Every read of an object checks it: OpenSSL's SHA-256 uses the processor's instructions for it where there
+    // are any, and the context is made once per thread.
+    struct Context {
+        EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        ~Context()
+        {
+            EVP_MD_CTX_free(context);
+            EVP_MD_free(sha256);
+        }
+    };
+    thread_local Context t_hash;
+    if (!t_hash.sha256 || !t_hash.context || !EVP_DigestInit_ex2(t_hash.context, t_hash.sha256, nullptr))
+        return 0;
+    const auto add = [](const char* bytes, qsizetype size) {
+        char length[10];
+        EVP_DigestUpdate(t_hash.context, length, size_t(writeLength(length, quint64(size))));
+        EVP_DigestUpdate(t_hash.context, bytes, size_t(size));
+    };
+    // Names and identifiers are ASCII but for rare ones, which take the exact conversion.
+    const auto addText = [&add](const QString& text) {
+        QVarLengthArray<char, 64> ascii;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80) {
+                const QByteArray bytes = Utf8::encode(text);
+                add(bytes.constData(), bytes.size());
+                return;
+            }
+            ascii.append(char(c.unicode()));
+        }
+        add(ascii.constData(), ascii.size());
+    };
+    addText(className);
+    addText(objectId);
+    add(document.constData(), document.size());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    if (!EVP_DigestFinal_ex(t_hash.context, digest, nullptr))
+        return 0;
+    return qFromLittleEndian<qint64>(digest);
 }
 
 QByteArray Document::encode(const Entries& entries)
@@ -216,28 +259,42 @@ QByteArray Document::encode(const Entries& entries)
 
 std::optional<Document::Entries> Document::decode(const QByteArray& document)
 {
-    if (document.isEmpty() || document[0] != formatVersion)
+    Entries entries;
+    entries.reserve(entryCount(document));
+    if (!decode(document, [&entries](qint64 key, Value&& value) { entries.append({key, std::move(value)}); }))
         return std::nullopt;
+    return entries;
+}
+
+qsizetype Document::entryCount(const QByteArray& document)
+{
+    if (document.isEmpty())
+        return 0;
+    return countSized(document.constData() + 1, document.constData() + document.size(), true);
+}
+
+bool Document::decode(const QByteArray& document, const Entry& entry, TextCache* texts)
+{
+    if (document.isEmpty() || document[0] != formatVersion)
+        return false;
     const char* cursor = document.constData() + 1;
     const char* end = document.constData() + document.size();
-    Entries entries;
-    entries.reserve(countSized(cursor, end, true));
     while (cursor < end) {
         const auto key = readNumber(cursor, end);
         if (!key)
-            return std::nullopt;
+            return false;
         const auto valueLength = readLength(cursor, end);
         if (!valueLength)
-            return std::nullopt;
+            return false;
         bool tooDeep = false;
-        const auto value = decodeValue(cursor, *valueLength, 0, tooDeep);
+        auto value = decodeValue(cursor, *valueLength, 0, tooDeep, texts);
         if (tooDeep)
-            return std::nullopt;
+            return false;
         if (value)
-            entries.append({qint64(*key), *value});
+            entry(qint64(*key), std::move(*value));
         cursor += *valueLength;
     }
-    return entries;
+    return true;
 }
 
 }  // namespace backend

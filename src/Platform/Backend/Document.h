@@ -6,10 +6,13 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
 namespace backend {
+
+class TextCache;
 
 // The stored form of an object's values: one compact binary document per object. Each entry is its key's
 // number (the store names the keys), then its value's length and the value (a kind byte and its payload), so
@@ -30,6 +33,13 @@ public:
     // nested deeper than maximumDepth. An entry of an unknown kind, or whose payload does not fit its kind,
     // reads as missing; the others are kept.
     static std::optional<Entries> decode(const QByteArray& document);
+    // The same, each entry handed over as it is read; false for a damaged document, whose entries handed over
+    // before then count for nothing.
+    // With texts, short texts come from it and stay there for the next document.
+    using Entry = std::function<void(qint64 key, Value&& value)>;
+    static bool decode(const QByteArray& document, const Entry& entry, TextCache* texts = nullptr);
+    // How many entries the document holds, as far as it can be read: what to make room for before decoding.
+    static qsizetype entryCount(const QByteArray& document);
     static int depth(const Value& value);
 
     // One value alone, as a document holds it (also how the store compares list elements that are lists).

@@ -29,10 +29,11 @@ std::optional<StoredObject> EmbeddedEngine::fetchObject(const QString& className
     return Store::fetchObject(className, objectId, error);
 }
 
-QList<StoredObject> EmbeddedEngine::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
-                                                const std::optional<QString>& orderKey, std::optional<Error>& error)
+bool EmbeddedEngine::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                                 const std::optional<QString>& orderKey, const FoundObjects& found,
+                                 std::optional<Error>& error)
 {
-    return Store::findObjects(className, constraints, orderKey, error);
+    return Store::findObjects(className, constraints, orderKey, found, error);
 }
 
 std::optional<Error> EmbeddedEngine::signUp(const QString& username, const QString& password)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/FoundObject.h"
 #include "Platform/Backend/Query.h"
 #include "Platform/Backend/StoredObject.h"
 
@@ -25,8 +26,11 @@ public:
     virtual std::optional<Error> deleteObject(const QString& className, const QString& objectId) = 0;
     virtual std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
                                                     std::optional<Error>& error) = 0;
-    virtual QList<StoredObject> findObjects(const QString& className, const QList<Query::Constraint>& constraints,
-                                            const std::optional<QString>& orderKey, std::optional<Error>& error) = 0;
+    // Hands each matching object to found, in order, as it is read; false and the error when the find fails
+    // (what was handed over then is not the whole answer).
+    virtual bool findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                             const std::optional<QString>& orderKey, const FoundObjects& found,
+                             std::optional<Error>& error) = 0;
 
     // The account operations sign the user in on success; the name and password are not empty.
     virtual std::optional<Error> signUp(const QString& username, const QString& password) = 0;

@@ -4,22 +4,35 @@
 #include "Platform/Backend/Client.h"
 #include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/FoundObject.h"
+#include "Platform/Backend/KeyedValues.h"
 #include "Platform/Backend/StoredObject.h"
 
 namespace backend {
 
 struct Object::Data {
     QString className;
-    QMap<QString, Value> values;
+    KeyedValues values;
     // Known once a save has completed or the object came from the store.
     std::optional<QString> objectId;
-    // The identifier as the worker knows it: the backend gives it when the first save runs, so that saves and
-    // deletes queued behind that save reach the same object. Only queued work touches it once work is queued.
-    std::shared_ptr<QString> storedId = std::make_shared<QString>();
-    // Likewise the revision a queued save names: each save that succeeds moves it on for the next.
-    std::shared_ptr<qint64> storedRevision = std::make_shared<qint64>(0);
+    // The identifier and revision as the worker knows them: the backend gives the identifier when the first save
+    // runs, so that saves and deletes queued behind that save reach the same object, and each save that succeeds
+    // moves the revision on for the next. Made when the first work is queued (most objects found are only
+    // read); only queued work touches them from then on.
+    struct Queued {
+        QString id;
+        qint64 revision = 0;
+    };
+    std::shared_ptr<Queued> queued;
     qint64 revision = 0;
     bool saveStarted = false;
+
+    const std::shared_ptr<Queued>& queuedWork()
+    {
+        if (!queued)
+            queued = std::make_shared<Queued>(Queued{objectId.value_or(QString()), revision});
+        return queued;
+    }
 };
 
 Object::Object(const QString& className)
@@ -35,13 +48,16 @@ Object::Object(std::shared_ptr<Data> data)
 
 Object Object::fromStored(const StoredObject& stored)
 {
+    return fromFound(stored.className, FoundObject{stored.objectId, KeyedValues(stored.values), stored.revision});
+}
+
+Object Object::fromFound(const QString& className, FoundObject&& found)
+{
     auto data = std::make_shared<Data>();
-    data->className = stored.className;
-    data->values = stored.values;
-    data->objectId = stored.objectId;
-    *data->storedId = stored.objectId;
-    data->revision = stored.revision;
-    *data->storedRevision = stored.revision;
+    data->className = className;
+    data->values = std::move(found.values);
+    data->objectId = std::move(found.objectId);
+    data->revision = found.revision;
     data->saveStarted = true;
     return Object(std::move(data));
 }
@@ -63,10 +79,9 @@ qint64 Object::revision() const
 
 std::optional<Value> Object::value(const QString& key) const
 {
-    const auto it = d->values.constFind(key);
-    if (it == d->values.cend())
-        return std::nullopt;
-    return *it;
+    if (const Value* value = d->values.find(key))
+        return *value;
+    return std::nullopt;
 }
 
 void Object::setValue(const QString& key, const Value& value)
@@ -92,14 +107,13 @@ void Object::saveInBackground()
 void Object::saveInBackground(SaveCompletion completion)
 {
     d->saveStarted = true;
-    BackgroundQueue::run([engine = Client::engine(), data = d, storedId = d->storedId,
-                          storedRevision = d->storedRevision, className = d->className, values = d->values,
-                          completion = std::move(completion)]() mutable {
-        StoredObject object{className, *storedId, values, *storedRevision};
+    BackgroundQueue::run([engine = Client::engine(), data = d, queued = d->queuedWork(), className = d->className,
+                          values = d->values.toMap(), completion = std::move(completion)]() mutable {
+        StoredObject object{className, queued->id, values, queued->revision};
         const std::optional<Error> error = engine->saveObject(object);
         if (!error) {
-            *storedId = object.objectId;
-            *storedRevision = object.revision;
+            queued->id = object.objectId;
+            queued->revision = object.revision;
         }
         return BackgroundQueue::Delivery([data = std::move(data), error, id = object.objectId,
                                           revision = object.revision, completion = std::move(completion)] {
@@ -117,10 +131,10 @@ void Object::deleteInBackground()
 {
     if (!d->saveStarted)
         return;
-    BackgroundQueue::run([engine = Client::engine(), className = d->className, storedId = d->storedId] {
+    BackgroundQueue::run([engine = Client::engine(), className = d->className, queued = d->queuedWork()] {
         // A first save that failed left nothing to delete.
-        if (!storedId->isEmpty())
-            engine->deleteObject(className, *storedId);
+        if (!queued->id.isEmpty())
+            engine->deleteObject(className, queued->id);
         return BackgroundQueue::Delivery();
     });
 }

@@ -13,6 +13,7 @@
 namespace backend {
 
 class Error;
+struct FoundObject;
 struct StoredObject;
 
 // A keyed object of a named class. Copies of an Object are the same object (shared, like the record of a
@@ -46,6 +47,7 @@ public:
 
     // Made by the client from what the store holds.
     static Object fromStored(const StoredObject& stored);
+    static Object fromFound(const QString& className, FoundObject&& found);
 
 private:
     struct Data;

@@ -38,13 +38,18 @@ Query& Query::orderByAscending(const QString& key)
 
 QList<Object> Query::findObjects(std::optional<Error>& error) const
 {
-    error.reset();
-    const QList<StoredObject> stored = Client::engine()->findObjects(m_className, m_constraints, m_orderKey, error);
     QList<Object> objects;
-    objects.reserve(stored.size());
-    for (const StoredObject& object : stored)
-        objects.append(Object::fromStored(object));
+    if (!findEachObject(error, [&objects](const Object& object) { objects.append(object); }))
+        return {};
     return objects;
+}
+
+bool Query::findEachObject(std::optional<Error>& error, const std::function<void(const Object& object)>& each) const
+{
+    error.reset();
+    return Client::engine()->findObjects(m_className, m_constraints, m_orderKey, [&](FoundObject&& found) {
+        each(Object::fromFound(m_className, std::move(found)));
+    }, error);
 }
 
 void Query::getObjectInBackground(const QString& objectId, GetCompletion completion) const

@@ -226,32 +226,35 @@ std::optional<StoredObject> RemoteEngine::fetchObject(const QString& className, 
     return object;
 }
 
-QList<StoredObject> RemoteEngine::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
-                                              const std::optional<QString>& orderKey, std::optional<Error>& error)
+bool RemoteEngine::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                               const std::optional<QString>& orderKey, const FoundObjects& found,
+                               std::optional<Error>& error)
 {
     if ((error = Names::check(className, Error::Code::InvalidClassName)))
-        return {};
+        return false;
     const QJsonObject find{{QStringLiteral("where"), WireFormat::encode(constraints)},
                            {QStringLiteral("order"), orderKey ? QJsonValue(*orderKey) : QJsonValue(QJsonValue::Null)}};
     const Answer answer = call("POST", objectPath(className) + QStringLiteral("/find"), find, Session::With);
     if ((error = answer.error))
-        return {};
+        return false;
     const QJsonValue results = answer.body.value(QStringLiteral("results"));
     if (!results.isArray()) {
         error = unexpectedAnswer();
-        return {};
+        return false;
     }
-    QList<StoredObject> objects;
+    // The whole answer is read before any of it is handed over, so that a malformed answer gives nothing.
+    QList<FoundObject> objects;
     for (const QJsonValue& result : results.toArray()) {
         auto object = WireFormat::decodeObject(className, result);
         if (!object || !isObjectId(object->objectId)) {
             error = unexpectedAnswer();
-            return {};
+            return false;
         }
-        object->revision = revisionIn(result.toObject());
-        objects.append(std::move(*object));
+        objects.append(FoundObject{object->objectId, KeyedValues(object->values), revisionIn(result.toObject())});
     }
-    return objects;
+    for (FoundObject& object : objects)
+        found(std::move(object));
+    return true;
 }
 
 std::optional<Error> RemoteEngine::signUp(const QString& username, const QString& password)

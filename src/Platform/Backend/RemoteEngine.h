@@ -29,8 +29,9 @@ public:
     std::optional<Error> deleteObject(const QString& className, const QString& objectId) override;
     std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
                                             std::optional<Error>& error) override;
-    QList<StoredObject> findObjects(const QString& className, const QList<Query::Constraint>& constraints,
-                                    const std::optional<QString>& orderKey, std::optional<Error>& error) override;
+    bool findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                     const std::optional<QString>& orderKey, const FoundObjects& found,
+                     std::optional<Error>& error) override;
 
     std::optional<Error> signUp(const QString& username, const QString& password) override;
     std::optional<Error> logIn(const QString& username, const QString& password) override;

@@ -1,9 +1,11 @@
 #include "Platform/Backend/Store.h"
 
 #include "Platform/Backend/Document.h"
+#include "Platform/Backend/KeyedValues.h"
 #include "Platform/Backend/LegacyField.h"
 #include "Platform/Backend/Names.h"
 #include "Platform/Backend/SqliteConnection.h"
+#include "Platform/Backend/TextCache.h"
 #include "Platform/Backend/Utf8.h"
 #include "Platform/Console.h"
 
@@ -251,20 +253,27 @@ Error damaged(const QString& className, const QString& objectId)
 
 // The values of a stored object; nothing when its document is damaged or does not match its checksum. An entry
 // whose key has no name reads as missing.
-std::optional<QMap<QString, Value>> valuesOf(SqliteConnection& connection, const QString& className,
-                                             const QString& objectId, const QByteArray& document, qint64 checksum)
+std::optional<KeyedValues> keyedValuesOf(SqliteConnection& connection, const QString& className,
+                                         const QString& objectId, const QByteArray& document, qint64 checksum,
+                                         TextCache* texts = nullptr)
 {
     if (Document::checksum(className, objectId, document) != checksum)
         return std::nullopt;
-    auto entries = Document::decode(document);
-    if (!entries)
-        return std::nullopt;
-    QMap<QString, Value> values;
-    for (auto& [id, value] : *entries) {
+    KeyedValues values;
+    values.reserve(Document::entryCount(document));
+    const bool whole = Document::decode(document, [&](qint64 id, Value&& value) {
         if (const auto name = keyName(connection, id))
-            values.insert(*name, std::move(value));
-    }
-    return values;
+            values.append(*name, std::move(value));
+    }, texts);
+    return whole ? std::optional<KeyedValues>(std::move(values)) : std::nullopt;
+}
+
+std::optional<QMap<QString, Value>> valuesOf(SqliteConnection& connection, const QString& className,
+                                             const QString& objectId, const QByteArray& document, qint64 checksum)
+{
+    if (const auto values = keyedValuesOf(connection, className, objectId, document, checksum))
+        return values->toMap();
+    return std::nullopt;
 }
 
 std::optional<QByteArray> documentOf(SqliteConnection& connection, const QString& className,
@@ -521,14 +530,17 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
     return std::nullopt;
 }
 
-// A page cache that holds the whole store up to 32 MB per connection (SQLite's default is 2 MB), so that the
-// finds of a log-in and of every refresh after it read their pages from memory. It fills only as pages are read.
-QByteArray cacheSizePragma(const QString& path)
+// The finds of a log-in and of every refresh after it read their pages from memory: each connection keeps up to
+// 32 MB of pages (SQLite's default is 2 MB), and reads the file through a mapping of up to 256 MB, which the
+// system's file cache backs and all connections share. Both fill only as pages are read.
+QByteArray cachePragmas(const QString& path)
 {
     constexpr qint64 leastKibibytes = 2 * 1024;
     constexpr qint64 mostKibibytes = 32 * 1024;
-    const qint64 storeKibibytes = (QFileInfo(path).size() + QFileInfo(path + "-wal").size()) / 1024;
-    return "PRAGMA cache_size=-" + QByteArray::number(std::clamp(storeKibibytes, leastKibibytes, mostKibibytes));
+    constexpr qint64 mostMapped = 256 * 1024 * 1024;
+    const qint64 storeBytes = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
+    return "PRAGMA cache_size=-" + QByteArray::number(std::clamp(storeBytes / 1024, leastKibibytes, mostKibibytes)) +
+           "; PRAGMA mmap_size=" + QByteArray::number(mostMapped);
 }
 
 // Pragmas, the client-key check, and the layout of a freshly opened connection. Reads only, unless the store is
@@ -549,7 +561,7 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
                                              .arg(path, QFileInfo(path).absolutePath()));
     };
     if (!connection.execute("PRAGMA foreign_keys=ON") || !connection.execute("PRAGMA journal_mode=WAL") ||
-        !connection.execute(cacheSizePragma(path).constData()))
+        !connection.execute(cachePragmas(path).constData()))
         return unopened();
     const auto layout = layoutOf(connection);
     if (!layout)
@@ -748,14 +760,14 @@ bool isCheckedAfterTheRead(const Query::Constraint& constraint)
     return false;
 }
 
-bool holdsAfterTheRead(const Query::Constraint& constraint, const QMap<QString, Value>& values)
+bool holdsAfterTheRead(const Query::Constraint& constraint, const KeyedValues& values)
 {
-    const auto it = values.constFind(constraint.key);
+    const Value* value = values.find(constraint.key);
     if (constraint.kind == Query::Constraint::Kind::ContainsAll)
-        return it != values.cend() && it->kind() == Value::Kind::List;
+        return value && value->kind() == Value::Kind::List;
     if (constraint.value.isNull())
-        return it == values.cend() || it->isNull();
-    return it != values.cend() && *it == constraint.value;
+        return !value || value->isNull();
+    return value && *value == constraint.value;
 }
 
 }  // namespace
@@ -967,17 +979,17 @@ std::optional<StoredObject> Store::fetchObject(const QString& className, const Q
     return std::nullopt;
 }
 
-QList<StoredObject> Store::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
-                                       const std::optional<QString>& orderKey, std::optional<Error>& error)
+bool Store::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                        const std::optional<QString>& orderKey, const FoundObjects& found, std::optional<Error>& error)
 {
     if ((error = Names::check(className, Error::Code::InvalidClassName)))
-        return {};
+        return false;
     for (const Query::Constraint& constraint : constraints) {
         if ((error = Names::check(constraint.key, Error::Code::InvalidKeyName)))
-            return {};
+            return false;
     }
     if (orderKey && (error = Names::check(*orderKey, Error::Code::InvalidKeyName)))
-        return {};
+        return false;
 
     QList<Condition> all;
     QList<const Query::Constraint*> checkedAfter;
@@ -986,7 +998,7 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
         if (!more) {
             error = Error(Error::Code::InvalidKeyName,
                           QStringLiteral("A constraint on %1 has a value of the wrong kind.").arg(constraint.key));
-            return {};
+            return false;
         }
         all += *more;
         if (isCheckedAfterTheRead(constraint))
@@ -1036,31 +1048,30 @@ QList<StoredObject> Store::findObjects(const QString& className, const QList<Que
 
     SqliteConnection* db = connection(error);
     if (!db)
-        return {};
-    QList<StoredObject> objects;
+        return false;
     SqliteStatement select = db->statement(sql);
     for (const Bound& bound : std::as_const(bindings))
         bind(select, bound);
+    TextCache texts;
     while (select.next()) {
-        const QString objectId = select.text(0);
-        auto values = valuesOf(*db, className, objectId, select.blobInPlace(1), select.integer(3));
+        QString objectId = select.text(0);
+        auto values = keyedValuesOf(*db, className, objectId, select.blobInPlace(1), select.integer(3), &texts);
         // A damaged object is named and left out; the others are found as usual.
         if (!values) {
             platform::console(damaged(className, objectId).debugText());
             continue;
         }
-        StoredObject object{className, objectId, std::move(*values), select.integer(2)};
         bool matches = true;
         for (const Query::Constraint* constraint : std::as_const(checkedAfter))
-            matches = matches && holdsAfterTheRead(*constraint, object.values);
+            matches = matches && holdsAfterTheRead(*constraint, *values);
         if (matches)
-            objects.append(std::move(object));
+            found(FoundObject{std::move(objectId), std::move(*values), select.integer(2)});
     }
     if (select.failed()) {
         error = storeError(QStringLiteral("Unable to find objects"), *db);
-        return {};
+        return false;
     }
-    return objects;
+    return true;
 }
 
 std::optional<Error> Store::insertAccount(const QString& username, const QByteArray& passwordHash, QString& userId)

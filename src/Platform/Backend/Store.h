@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/FoundObject.h"
 #include "Platform/Backend/Query.h"
 #include "Platform/Backend/StoredObject.h"
 
@@ -43,8 +44,11 @@ public:
     static std::optional<Error> deleteObject(const QString& className, const QString& objectId);
     static std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
                                                    std::optional<Error>& error);
-    static QList<StoredObject> findObjects(const QString& className, const QList<Query::Constraint>& constraints,
-                                           const std::optional<QString>& orderKey, std::optional<Error>& error);
+    // Hands each matching object to found as it is read; false and the error when the find fails (what was
+    // handed over then is not the whole answer).
+    static bool findObjects(const QString& className, const QList<Query::Constraint>& constraints,
+                            const std::optional<QString>& orderKey, const FoundObjects& found,
+                            std::optional<Error>& error);
 
     struct Account {
         QString userId;

@@ -7,10 +7,12 @@
 
 #include "Support/TemporaryBackend.h"
 
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +37,8 @@ QStringList idsFound(const QList<Query::Constraint>& constraints)
 {
     std::optional<Error> error;
     QStringList ids;
-    for (const StoredObject& object : Store::findObjects("Meeting", constraints, std::nullopt, error))
-        ids << object.objectId;
+    Store::findObjects("Meeting", constraints, std::nullopt, [&ids](FoundObject&& found) { ids << found.objectId; },
+                       error);
     EXPECT_FALSE(error.has_value()) << (error ? error->debugText().toStdString() : "");
     return ids;
 }
@@ -165,6 +167,37 @@ QByteArray unknownKind(QByteArray entry)
 }
 
 }  // namespace
+
+// Stores already hold checksums: each is the first eight bytes (little-endian) of SHA-256 over the class, the
+// identifier and the document, each after its length in seven-bit groups.
+TEST(StoreDamageTest, TheChecksumStaysTheOneStoresAlreadyHold)
+{
+    const auto framed = [](QCryptographicHash& hash, const QByteArray& part) {
+        QByteArray length;
+        for (quint64 rest = quint64(part.size()); rest >= 0x80; rest >>= 7)
+            length.append(char(0x80 | (rest & 0x7F)));
+        length.append(char(quint64(part.size()) >> (7 * length.size())));
+        hash.addData(length);
+        hash.addData(part);
+    };
+    const struct {
+        QString className, objectId;
+        QByteArray document;
+    } cases[] = {
+        {"Meeting", "AbCdEf0123", Document::encode({{1, Value("Planning")}})},
+        {"Meeting", "Zz", QByteArray()},
+        {"Réunion", "ид", QByteArray(300, '\x05')},
+        {"M", QString(200, 'x'), QByteArray(20000, '\x01')},
+    };
+    for (const auto& [className, objectId, document] : cases) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        framed(hash, className.toUtf8());
+        framed(hash, objectId.toUtf8());
+        framed(hash, document);
+        EXPECT_EQ(Document::checksum(className, objectId, document), qFromLittleEndian<qint64>(hash.resultView().data()))
+            << className.toStdString() << " " << document.size();
+    }
+}
 
 TEST(StoreDamageTest, AnEntryThatReadsAsMissingIsReplacedWholeByTheNextSaveAndGoesWithADelete)
 {

@@ -199,13 +199,15 @@ TEST_P(StoreFieldRowsMigrationTest, AMoveThatFailsLeavesTheFileAsItWasAndReports
 TEST_P(StoreMigrationTest, TheMovedObjectsAreAtTheirFirstRevision)
 {
     std::optional<Error> error;
-    QList<backend::StoredObject> meetings = backend::Store::findObjects("Meeting", {}, std::nullopt, error);
+    QList<backend::FoundObject> meetings;
+    backend::Store::findObjects("Meeting", {}, std::nullopt,
+                                [&meetings](backend::FoundObject&& found) { meetings.append(std::move(found)); }, error);
     ASSERT_FALSE(error.has_value()) << error->debugText().toStdString();
     ASSERT_EQ(meetings.size(), 3);
-    for (const backend::StoredObject& meeting : meetings)
+    for (const backend::FoundObject& meeting : meetings)
         EXPECT_EQ(meeting.revision, 1);
 
-    backend::StoredObject& first = meetings[0];
+    backend::StoredObject first{"Meeting", meetings[0].objectId, meetings[0].values.toMap(), meetings[0].revision};
     first.values["title"] = Value("Moved");
     ASSERT_FALSE(backend::Store::saveObject(first, true).has_value());
     EXPECT_EQ(first.revision, 2);
@@ -274,7 +276,7 @@ TEST_P(StoreMigrationTest, WhatRunsWhileTheMoveTellsItsProgressWaitsForNoSecondC
     std::optional<Error> during;
     const auto error = backend::Store::open([&during](qint64, qint64) {
         if (!during)
-            backend::Store::findObjects("Meeting", {}, std::nullopt, during);
+            backend::Store::findObjects("Meeting", {}, std::nullopt, [](backend::FoundObject&&) {}, during);
     });
     EXPECT_FALSE(error.has_value()) << error->debugText().toStdString();
     ASSERT_TRUE(during.has_value());

@@ -13,6 +13,7 @@
 #include <vector>
 
 using backend::Error;
+using backend::FoundObject;
 using backend::Query;
 using backend::Store;
 using backend::StoredObject;
@@ -38,12 +39,12 @@ std::optional<StoredObject> fetch(const QString& objectId)
     return object;
 }
 
-QList<StoredObject> titled(const QString& title)
+QList<FoundObject> titled(const QString& title)
 {
     std::optional<Error> error;
-    const QList<StoredObject> found =
-        Store::findObjects("Meeting", {Query::Constraint{Query::Constraint::Kind::EqualTo, "title", Value(title)}},
-                           std::nullopt, error);
+    QList<FoundObject> found;
+    Store::findObjects("Meeting", {Query::Constraint{Query::Constraint::Kind::EqualTo, "title", Value(title)}},
+                       std::nullopt, [&found](FoundObject&& object) { found.append(std::move(object)); }, error);
     EXPECT_FALSE(error.has_value()) << describe(error);
     return found;
 }
@@ -66,7 +67,7 @@ TEST(StoreRevisionTest, ASaveAtTheStoredRevisionSucceedsAndCountsOn)
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->revision, 2);
     EXPECT_EQ(stored->values.value("title"), Value("Second"));
-    const QList<StoredObject> found = titled("Second");
+    const QList<FoundObject> found = titled("Second");
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].revision, 2);
 

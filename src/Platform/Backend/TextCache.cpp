@@ -1,0 +1,27 @@
+#include "Platform/Backend/TextCache.h"
+
+#include "Platform/Backend/Utf8.h"
+
+namespace backend {
+
+namespace {
+
+// Longer texts (titles, talking points) seldom repeat; the bound on entries keeps a find of unusual data small.
+constexpr qsizetype longestShared = 32;
+constexpr qsizetype mostShared = 4096;
+
+}  // namespace
+
+QString TextCache::text(const char* bytes, qsizetype size)
+{
+    if (size > longestShared)
+        return Utf8::decode(bytes, size);
+    if (const auto it = m_texts.constFind(QByteArray::fromRawData(bytes, size)); it != m_texts.cend())
+        return *it;
+    QString decoded = Utf8::decode(bytes, size);
+    if (m_texts.size() < mostShared)
+        m_texts.insert(QByteArray(bytes, size), decoded);
+    return decoded;
+}
+
+}  // namespace backend

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+namespace backend {
+
+// Texts decoded from stored bytes for as long as one find reads: a short text that many objects hold (a phone
+// number, a status, a room) becomes one shared string instead of a string of its own in each object.
+class TextCache {
+public:
+    // The text of the UTF-8 bytes, as Utf8::decode reads them.
+    QString text(const char* bytes, qsizetype size);
+
+private:
+    QHash<QByteArray, QString> m_texts;
+};
+
+}  // namespace backend
