@@ -118,35 +118,38 @@ void LogInReadsRatio(benchmark::State& state)
 
 // The statement the client runs for the attending find, run directly on the file, reading the same columns.
 const char* const attendingSql =
-    "SELECT o.id, o.document, o.revision, o.checksum FROM members d CROSS JOIN objects o ON o.seq = d.seq WHERE d.key_id = (SELECT id "
-    "FROM key_names WHERE class_name = ? AND name = ?) AND d.kind = ? AND d.value = ? AND o.class_name = ? AND "
-    "EXISTS (SELECT 1 FROM scalars x WHERE x.seq = o.seq AND x.key_id = (SELECT id FROM key_names WHERE "
-    "class_name = ? AND name = ?) AND x.kind = ? AND x.value = ?) AND EXISTS (SELECT 1 FROM scalars x WHERE "
-    "x.seq = o.seq AND x.key_id = (SELECT id FROM key_names WHERE class_name = ? AND name = ?) AND x.kind = 4 AND "
-    "x.value >= ?) ORDER BY (SELECT x.value FROM scalars x WHERE x.seq = o.seq AND x.key_id = (SELECT id FROM "
-    "key_names WHERE class_name = ? AND name = ?)), o.seq";
+    "SELECT o.id, o.document, o.revision, o.checksum FROM (SELECT d.seq AS seq FROM members d WHERE d.key_id = "
+    "(SELECT id FROM key_names WHERE class_name = ? AND name = ?) AND d.kind = ? AND d.value = ? AND EXISTS (SELECT 1 "
+    "FROM scalars x WHERE x.seq = d.seq AND x.key_id = (SELECT id FROM key_names WHERE class_name = ? AND name = ?) "
+    "AND x.kind = ? AND x.value = ?) AND EXISTS (SELECT 1 FROM scalars x WHERE x.seq = d.seq AND x.key_id = (SELECT "
+    "id FROM key_names WHERE class_name = ? AND name = ?) AND x.kind = 4 AND x.value >= ?) ORDER BY (SELECT x.value "
+    "FROM scalars x WHERE x.seq = d.seq AND x.key_id = (SELECT id FROM key_names WHERE class_name = ? AND name = ?)), "
+    "d.seq LIMIT -1) s CROSS JOIN objects o ON o.seq = s.seq WHERE o.class_name = ?";
 
-double directAttendingFind(sqlite3_stmt* statement, const QDateTime& now)
+// Prepares the statement on its first run, as the client prepares its own on first use.
+double directAttendingFind(sqlite3* db, sqlite3_stmt*& statement, const QDateTime& now)
 {
     const QByteArray user = BenchStores::user().toUtf8();
     const auto text = [statement](int index, const char* value) {
         sqlite3_bind_text(statement, index, value, -1, SQLITE_STATIC);
     };
     const auto start = Figure::now();
+    if (!statement)
+        sqlite3_prepare_v2(db, attendingSql, -1, &statement, nullptr);
     text(1, "Meeting");
     text(2, "attendees");
     sqlite3_bind_int(statement, 3, 1);
     sqlite3_bind_text(statement, 4, user.constData(), int(user.size()), SQLITE_STATIC);
     text(5, "Meeting");
-    text(6, "Meeting");
-    text(7, "status");
-    sqlite3_bind_int(statement, 8, 1);
-    text(9, "Sent");
-    text(10, "Meeting");
-    text(11, "startDate");
-    sqlite3_bind_int64(statement, 12, now.toMSecsSinceEpoch());
-    text(13, "Meeting");
-    text(14, "startDate");
+    text(6, "status");
+    sqlite3_bind_int(statement, 7, 1);
+    text(8, "Sent");
+    text(9, "Meeting");
+    text(10, "startDate");
+    sqlite3_bind_int64(statement, 11, now.toMSecsSinceEpoch());
+    text(12, "Meeting");
+    text(13, "startDate");
+    text(14, "Meeting");
     qint64 bytes = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
@@ -165,11 +168,13 @@ void ClientFindRatio(benchmark::State& state, const QString& name)
     BenchStores::use(Size::Large);
     sqlite3* db = nullptr;
     sqlite3_open_v2(backend::Client::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The cache and the mapping of the client's own connections.
+    sqlite3_exec(db, "PRAGMA cache_size=-32768; PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, attendingSql, -1, &statement, nullptr);
     Figure figure(state, name, "at most 1.3", "×");
     for (auto _ : state) {
         const QDateTime now = QDateTime::currentDateTime();
+        const double direct = directAttendingFind(db, statement, now);
         const auto start = Figure::now();
         std::optional<backend::Error> error;
         const QList<backend::Object> found = backend::Query("Meeting")
@@ -180,7 +185,7 @@ void ClientFindRatio(benchmark::State& state, const QString& name)
                                                  .findObjects(error);
         const double client = Figure::millisecondsSince(start);
         benchmark::DoNotOptimize(found);
-        figure.add(client / directAttendingFind(statement, now));
+        figure.add(client / direct);
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
