@@ -186,7 +186,30 @@ std::optional<Value> decodeValue(const char* bytes, qsizetype size, int depth, b
     }
 }
 
+// Every read of an object checks it: OpenSSL's SHA-256 uses the processor's instructions for it where there are
+// any, and the context is made once per thread.
+struct Sha256 {
+    EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    ~Sha256()
+    {
+        EVP_MD_CTX_free(context);
+        EVP_MD_free(sha256);
+    }
+};
+
+Sha256& sha256()
+{
+    thread_local Sha256 t_sha256;
+    return t_sha256;
+}
+
 }  // namespace
+
+void Document::prepareChecksums()
+{
+    sha256();
+}
 
 QByteArray Document::encodeValue(const Value& value)
 {
@@ -205,24 +228,13 @@ int Document::depth(const Value& value)
 
 qint64 Document::checksum(const QString& className, const QString& objectId, const QByteArray& document)
 {
-    // Every read of an object checks it: OpenSSL's SHA-256 uses the processor's instructions for it where there
-    // are any, and the context is made once per thread.
-    struct Context {
-        EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
-        ~Context()
-        {
-            EVP_MD_CTX_free(context);
-            EVP_MD_free(sha256);
-        }
-    };
-    thread_local Context t_hash;
-    if (!t_hash.sha256 || !t_hash.context || !EVP_DigestInit_ex2(t_hash.context, t_hash.sha256, nullptr))
+    Sha256& hash = sha256();
+    if (!hash.sha256 || !hash.context || !EVP_DigestInit_ex2(hash.context, hash.sha256, nullptr))
         return 0;
-    const auto add = [](const char* bytes, qsizetype size) {
+    const auto add = [&hash](const char* bytes, qsizetype size) {
         char length[10];
-        EVP_DigestUpdate(t_hash.context, length, size_t(writeLength(length, quint64(size))));
-        EVP_DigestUpdate(t_hash.context, bytes, size_t(size));
+        EVP_DigestUpdate(hash.context, length, size_t(writeLength(length, quint64(size))));
+        EVP_DigestUpdate(hash.context, bytes, size_t(size));
     };
     // Names and identifiers are ASCII but for rare ones, which take the exact conversion.
     const auto addText = [&add](const QString& text) {
@@ -241,7 +253,7 @@ qint64 Document::checksum(const QString& className, const QString& objectId, con
     addText(objectId);
     add(document.constData(), document.size());
     unsigned char digest[EVP_MAX_MD_SIZE];
-    if (!EVP_DigestFinal_ex(t_hash.context, digest, nullptr))
+    if (!EVP_DigestFinal_ex(hash.context, digest, nullptr))
         return 0;
     return qFromLittleEndian<qint64>(digest);
 }

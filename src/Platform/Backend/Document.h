@@ -48,6 +48,9 @@ public:
     // The check value kept beside a document, over it and the object it belongs to, so that damage to either
     // reads as damage rather than as other data.
     static qint64 checksum(const QString& className, const QString& objectId, const QByteArray& document);
+    // Readies the calling thread's checksums now: the first one of a process waits some milliseconds for the
+    // hashing library to start.
+    static void prepareChecksums();
 };
 
 }  // namespace backend

@@ -654,6 +654,7 @@ SqliteConnection* connection(std::optional<Error>& error, const Store::MoveProgr
             config.failedMove = error;
         return nullptr;
     }
+    Document::prepareChecksums();
     t_connection = ThreadConnection{generation, std::move(opened)};
     return t_connection.connection.get();
 }
@@ -1052,10 +1053,10 @@ bool Store::findObjects(const QString& className, const QList<Query::Constraint>
     SqliteStatement select = db->statement(sql);
     for (const Bound& bound : std::as_const(bindings))
         bind(select, bound);
-    TextCache texts;
+    thread_local TextCache t_texts;
     while (select.next()) {
         QString objectId = select.text(0);
-        auto values = keyedValuesOf(*db, className, objectId, select.blobInPlace(1), select.integer(3), &texts);
+        auto values = keyedValuesOf(*db, className, objectId, select.blobInPlace(1), select.integer(3), &t_texts);
         // A damaged object is named and left out; the others are found as usual.
         if (!values) {
             platform::console(damaged(className, objectId).debugText());

@@ -6,9 +6,10 @@ namespace backend {
 
 namespace {
 
-// Longer texts (titles, talking points) seldom repeat; the bound on entries keeps a find of unusual data small.
-constexpr qsizetype longestShared = 32;
-constexpr qsizetype mostShared = 4096;
+// Longer texts (titles, talking points) seldom repeat: a phone number in full international form is 16 characters
+// at most. A cache grown to the bound starts again.
+constexpr qsizetype longestShared = 16;
+constexpr qsizetype mostShared = 8192;
 
 }  // namespace
 
@@ -19,8 +20,9 @@ QString TextCache::text(const char* bytes, qsizetype size)
     if (const auto it = m_texts.constFind(QByteArray::fromRawData(bytes, size)); it != m_texts.cend())
         return *it;
     QString decoded = Utf8::decode(bytes, size);
-    if (m_texts.size() < mostShared)
-        m_texts.insert(QByteArray(bytes, size), decoded);
+    if (m_texts.size() >= mostShared)
+        m_texts.clear();
+    m_texts.insert(QByteArray(bytes, size), decoded);
     return decoded;
 }
 
