@@ -435,7 +435,13 @@ std::shared_ptr<Meeting> MeetingDatabase::meetingFromObject(const backend::Objec
     meeting->setRespondedNo(read(QStringLiteral("respondedNo")).toStringList().value_or(QStringList()));
     // One point per stored element, so that points pair by position with other copies of the meeting;
     // an element that is not a text reads as an empty point.
-    if (const auto stored = read(QStringLiteral("talkingPoints")).toList()) {
+    // The users a point names are the meeting's attendees but for rare ones: they share the attendees' names.
+    const backend::Value points = read(QStringLiteral("talkingPoints"));
+    if (const auto texts = points.toStringList()) {
+        meeting->talkingPoints().reserve(texts->size());
+        for (const QString& text : *texts)
+            meeting->talkingPoints().append(TalkingPoint::decode(text, meeting->attendees()));
+    } else if (const auto stored = points.toList()) {
         for (const backend::Value& element : *stored)
             meeting->talkingPoints().append(TalkingPoint::decode(element.toText().value_or(QString())));
     }

@@ -38,11 +38,15 @@ int hexValue(char c)
 // Texts from other writers may hold a "%" without two hex digits, which stays as it is, or bytes
 // that are not UTF-8, which read as replacement characters; neither loses the part. A leading byte
 // order mark is part of the text, not a marker to drop.
+// Without an escape or a surrogate the round trip through UTF-8 gives the part back.
+bool isPlain(QStringView part)
+{
+    return std::none_of(part.cbegin(), part.cend(), [](QChar c) { return c == u'%' || c.isSurrogate(); });
+}
+
 QString unescaped(QStringView part)
 {
-    // Without an escape or a surrogate the round trip through UTF-8 gives the part back.
-    const bool plain = std::none_of(part.cbegin(), part.cend(), [](QChar c) { return c == u'%' || c.isSurrogate(); });
-    if (plain)
+    if (isPlain(part))
         return part.toString();
     const QByteArray bytes = part.toUtf8();
     QByteArray decoded;
@@ -81,7 +85,7 @@ QString TalkingPoint::description() const
     return m_text + " (relevant to: " + DebugForm::textList(m_relevantUsers) + ")";
 }
 
-std::shared_ptr<TalkingPoint> TalkingPoint::decode(const QString& stored)
+std::shared_ptr<TalkingPoint> TalkingPoint::decode(const QString& stored, const QStringList& known)
 {
     // Read part by part in place: a busy user's lists decode thousands of points at every refresh.
     const QStringView all(stored);
@@ -93,7 +97,9 @@ std::shared_ptr<TalkingPoint> TalkingPoint::decode(const QString& stored)
     while (end >= 0) {
         const qsizetype start = end + 1;
         end = all.indexOf(u',', start);
-        point->m_relevantUsers.append(unescaped(all.sliced(start, (end < 0 ? all.size() : end) - start)));
+        const QStringView part = all.sliced(start, (end < 0 ? all.size() : end) - start);
+        const auto same = isPlain(part) ? std::find(known.cbegin(), known.cend(), part) : known.cend();
+        point->m_relevantUsers.append(same != known.cend() ? *same : unescaped(part));
     }
     return point;
 }

@@ -25,7 +25,8 @@ public:
     QString description() const;
 
     // The stored form: the text and then each user name, percent-escaped and joined by ",".
-    static std::shared_ptr<TalkingPoint> decode(const QString& stored);
+    // A user name equal to one of known is that very string, shared.
+    static std::shared_ptr<TalkingPoint> decode(const QString& stored, const QStringList& known = {});
     QString encode() const;
 
 private:

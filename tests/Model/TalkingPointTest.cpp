@@ -56,11 +56,19 @@ TEST(TalkingPoint, ForeignStoredTextsGiveOnePointWithoutLosingParts)
         {"%E2%82,%F0%9F%8E", QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd"),
          {QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd")}},
     };
+    // Names the reader knows already (a meeting's attendees) change nothing of what is read, even where an
+    // escaped name looks like one of them.
+    const QStringList known = {"5550001", "%4", "a%2Cb", "%A", ",", ""};
     for (const Case& c : cases) {
-        const auto decoded = TalkingPoint::decode(c.stored);
-        EXPECT_EQ(decoded->text(), c.text) << c.stored.toStdString();
-        EXPECT_EQ(decoded->relevantUsers(), c.relevantUsers) << c.stored.toStdString();
+        for (const QStringList& names : {QStringList(), known}) {
+            const auto decoded = TalkingPoint::decode(c.stored, names);
+            EXPECT_EQ(decoded->text(), c.text) << c.stored.toStdString();
+            EXPECT_EQ(decoded->relevantUsers(), c.relevantUsers) << c.stored.toStdString();
+        }
     }
+    EXPECT_EQ(TalkingPoint::decode("Budget,a%2Cb,a%252Cb", known)->relevantUsers(), QStringList({"a,b", "a%2Cb"}));
+    const auto shared = TalkingPoint::decode("Budget,5550001", known);
+    EXPECT_TRUE(shared->relevantUsers().first().isSharedWith(known.first()));
 }
 
 TEST(TalkingPoint, DescriptionIsTheTextAndTheUsersInDebugForm)

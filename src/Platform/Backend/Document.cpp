@@ -125,6 +125,27 @@ qsizetype countSized(const char* cursor, const char* end, bool keyed)
     return count;
 }
 
+// The elements of a list payload when every one is a text, read straight into a list of texts; nothing when any
+// is of another kind or the payload does not read whole (the general reader then says which).
+std::optional<QStringList> textElements(const char* cursor, const char* end, TextCache* cache)
+{
+    qsizetype count = 0;
+    for (const char* scan = cursor; scan < end; ++count) {
+        const auto length = readLength(scan, end);
+        if (!length || *length < 1 || scan[0] != TextKind)
+            return std::nullopt;
+        scan += *length;
+    }
+    QStringList texts;
+    texts.reserve(count);
+    while (cursor < end) {
+        const qsizetype length = *readLength(cursor, end);
+        texts.append(cache ? cache->text(cursor + 1, length - 1) : Utf8::decode(cursor + 1, length - 1));
+        cursor += length;
+    }
+    return texts;
+}
+
 std::optional<quint64> readFixed(const char* bytes, qsizetype size)
 {
     if (size != 8)
@@ -165,9 +186,11 @@ std::optional<Value> decodeValue(const char* bytes, qsizetype size, int depth, b
             tooDeep = true;
             return std::nullopt;
         }
-        QList<Value> list;
         const char* cursor = payload;
         const char* end = payload + payloadSize;
+        if (const auto allTexts = textElements(cursor, end, texts))
+            return Value(*allTexts);
+        QList<Value> list;
         list.reserve(countSized(cursor, end, false));
         while (cursor < end) {
             const auto length = readLength(cursor, end);

@@ -49,12 +49,8 @@ Value::Value(const QList<Value>& list)
 }
 
 Value::Value(const QStringList& texts)
+    : m_data(texts)
 {
-    QList<Value> list;
-    list.reserve(texts.size());
-    for (const QString& text : texts)
-        list.append(Value(text));
-    m_data = list;
 }
 
 Value::Kind Value::kind() const
@@ -69,6 +65,7 @@ Value::Kind Value::kind() const
     case 4:
         return Kind::Date;
     case 5:
+    case 6:
         return Kind::List;
     default:
         return Kind::Null;
@@ -129,11 +126,20 @@ std::optional<QList<Value>> Value::toList() const
 {
     if (const auto* list = std::get_if<QList<Value>>(&m_data))
         return *list;
+    if (const auto* texts = std::get_if<QStringList>(&m_data)) {
+        QList<Value> list;
+        list.reserve(texts->size());
+        for (const QString& text : *texts)
+            list.append(Value(text));
+        return list;
+    }
     return std::nullopt;
 }
 
 std::optional<QStringList> Value::toStringList() const
 {
+    if (const auto* texts = std::get_if<QStringList>(&m_data))
+        return *texts;
     const auto* list = std::get_if<QList<Value>>(&m_data);
     if (!list)
         return std::nullopt;
@@ -150,6 +156,9 @@ std::optional<QStringList> Value::toStringList() const
 
 bool Value::operator==(const Value& other) const
 {
+    // A list of texts compares alike in either form.
+    if (m_data.index() != other.m_data.index() && kind() == Kind::List && other.kind() == Kind::List)
+        return toList() == other.toList();
     return m_data == other.m_data;
 }
 

@@ -49,7 +49,9 @@ private:
         qint64 msecsSinceEpoch;
         bool operator==(const Date&) const = default;
     };
-    std::variant<std::monostate, QString, qint64, double, Date, QList<Value>> m_data;
+    // A list of texts only is held as one (what the application stores), so that reading it as texts copies
+    // nothing; either form is the same list.
+    std::variant<std::monostate, QString, qint64, double, Date, QList<Value>, QStringList> m_data;
 };
 
 }  // namespace backend

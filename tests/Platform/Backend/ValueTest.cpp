@@ -43,3 +43,19 @@ TEST(ValueTest, NumbersConvertAndListsOfTextsBecomeStringLists)
     EXPECT_NE(Value(1), Value(1.0));
     EXPECT_EQ(Value(QDateTime::fromMSecsSinceEpoch(5)), Value(QDateTime::fromMSecsSinceEpoch(5, Qt::UTC)));
 }
+
+// A list of texts made from texts and one made from values are the same list, whichever way it is read.
+TEST(ValueTest, AListOfTextsIsOneListInEitherForm)
+{
+    const Value texts(QStringList{"a", "b"});
+    const Value values(QList<Value>{Value("a"), Value("b")});
+    EXPECT_EQ(texts, values);
+    EXPECT_EQ(values, texts);
+    EXPECT_EQ(texts.kind(), Value::Kind::List);
+    EXPECT_EQ(texts.toList(), values.toList());
+    EXPECT_EQ(values.toStringList(), texts.toStringList());
+    EXPECT_NE(texts, Value(QList<Value>{Value("a"), Value(1)}));
+    EXPECT_NE(texts, Value(QStringList{"a"}));
+    EXPECT_EQ(Value(QStringList{}), Value(QList<Value>{}));
+    EXPECT_NE(Value(QStringList{}), Value());
+}
