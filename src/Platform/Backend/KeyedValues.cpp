@@ -28,7 +28,7 @@ void KeyedValues::insert(const QString& key, Value value)
             return;
         }
     }
-    append(key, std::move(value));
+    m_entries.emplaceBack(key, std::move(value));
 }
 
 QStringList KeyedValues::keys() const

@@ -23,8 +23,6 @@ public:
     const Value* find(const QString& key) const;
     // In place of the key's value, or as a new key.
     void insert(const QString& key, Value value);
-    // For a key that is not there yet, as a reader of stored values knows of each.
-    void append(const QString& key, Value value) { m_entries.emplaceBack(key, std::move(value)); }
     bool contains(const QString& key) const { return find(key) != nullptr; }
     // In order of name.
     QStringList keys() const;

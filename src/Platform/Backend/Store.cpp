@@ -42,8 +42,9 @@
 //   accounts, session, and meta (the client key's hash and the layout's version).
 // scalars and members change in the transaction that writes the object's row. A find is one statement: its
 // first contains-all element, else its first equal-to, else its first greater-or-equal walks its index; every
-// other constraint is a probe by the object's seq. The few constraints that no index row answers (equal to
-// null or to a list, contains-all of nothing) are checked again on the documents read.
+// other constraint is a probe by the object's seq; the seq found are sorted, and only then are the documents
+// read. The few constraints that no index row answers (equal to null or to a list, contains-all of nothing) are
+// checked again on the documents read.
 // Kinds: 0 null, 1 text, 2 whole number, 3 floating number, 4 date, 5 list.
 
 namespace backend {
@@ -262,8 +263,9 @@ std::optional<KeyedValues> keyedValuesOf(SqliteConnection& connection, const QSt
     KeyedValues values;
     values.reserve(Document::entryCount(document));
     const bool whole = Document::decode(document, [&](qint64 id, Value&& value) {
+        // A document from another writer may name a key twice: the last one holds, as it always has.
         if (const auto name = keyName(connection, id))
-            values.append(*name, std::move(value));
+            values.insert(*name, std::move(value));
     }, texts);
     return whole ? std::optional<KeyedValues>(std::move(values)) : std::nullopt;
 }

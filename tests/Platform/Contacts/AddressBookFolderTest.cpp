@@ -136,6 +136,13 @@ TEST(AddressBookFolder, AChangeReadsOnlyTheFilesThatChanged)
     ASSERT_EQ(givenNames(), QStringList({"Al", "Bea", "Cy", "Zed"}));
 
     ReadFiles reads;
+    // The watcher may still tell of the files just written, which then count as changed. It tells in order, so
+    // once a file written after them is read and gone, it has told of them all.
+    ContactCards::write("s.vcf", ContactCards::card("Sam", "Lee", {"7"}));
+    ASSERT_TRUE(eventuallyReads({"Al", "Bea", "Cy", "Sam", "Zed"}));
+    ASSERT_TRUE(QFile::remove(AddressBookFolder::path() + "/s.vcf"));
+    ASSERT_TRUE(eventuallyReads({"Al", "Bea", "Cy", "Zed"}));
+    reads.take();
     const struct {
         const char* name;
         std::function<void()> change;
