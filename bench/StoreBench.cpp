@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 namespace {
 
 using Size = BenchStores::Size;
@@ -86,6 +88,28 @@ void AllocationsPerListedMeeting(benchmark::State& state)
                 listed += list.size();
         }
         figure.add(double(made) / double(std::max<qsizetype>(listed, 1)));
+    }
+}
+
+// What the lists of the busy user's 10,000 meetings hold on the heap once loaded.
+void ListedMeetingsMemory(benchmark::State& state)
+{
+    QuietConsole quiet;
+    BenchStores::use(Size::Large);
+    CurrentUser::setUsername(BenchStores::busyUser());
+    Figure figure(state, "heap held by the lists of 10,000 meetings", "report", "MB");
+    const auto inUse = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return double(heap.uordblks + heap.hblkhd);
+    };
+    for (auto _ : state) {
+        MeetingDatabase::attendingMeetings() = {};
+        MeetingDatabase::hostingMeetings() = {};
+        QThreadPool::globalInstance()->waitForDone();
+        const double before = inUse();
+        logInReads();
+        QThreadPool::globalInstance()->waitForDone();
+        figure.add((inUse() - before) / (1024 * 1024));
     }
 }
 
@@ -281,6 +305,7 @@ BENCHMARK_CAPTURE(ReturnToForeground, busyStore, Size::Busy,
                   "return to the foreground, 100,000 meetings of the user's own", "under 1,000")
     ->Iterations(2);
 BENCHMARK(AllocationsPerListedMeeting)->Iterations(2);
+BENCHMARK(ListedMeetingsMemory)->Iterations(1)->Repetitions(1);
 BENCHMARK(ServerLogInReads)->Iterations(20);
 BENCHMARK(ClientFindRatioInAFreshProcess)->Iterations(1);
 BENCHMARK(ClientFindRatioWithListsLoaded)->Iterations(20);
