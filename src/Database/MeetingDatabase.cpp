@@ -139,11 +139,11 @@ std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTi
     bool unanswered = false;
     const QString me = CurrentUser::username();
     auto found = meetingsFound(backend::Query(meetingClass)
-                                         .whereKeyContainsAll("attendees", {backend::Value(me)})
-                                         .whereKeyEqualTo("status", "Sent")
-                                         .whereKeyGreaterThanOrEqualTo("startDate", now)
-                                         .orderByAscending("startDate"),
-                                     "Error occurred when finding objects in datbase.", true);
+                                   .whereKeyContainsAll("attendees", {backend::Value(me)})
+                                   .whereKeyEqualTo("status", "Sent")
+                                   .whereKeyGreaterThanOrEqualTo("startDate", now)
+                                   .orderByAscending("startDate"),
+                               "Error occurred when finding objects in datbase.", true);
     if (!found)
         return std::nullopt;
     for (const auto& meeting : std::as_const(*found)) {

@@ -85,6 +85,8 @@ bool ConnectionGuard::follow(QTcpSocket* socket, Watched& watched, const QByteAr
             watched.bodyLeft -= taken;
             at += taken;
             watched.arriving = watched.bodyLeft > 0;
+            if (!watched.arriving)
+                watched.timer->stop();  // the whole request is in: the answer is the server's to give now
             continue;
         }
         if (!watched.arriving) {
@@ -108,7 +110,10 @@ bool ConnectionGuard::follow(QTcpSocket* socket, Watched& watched, const QByteAr
         if (!requestHeadersComplete(socket, watched))
             return false;
         watched.headers.clear();
+        // A body still to come must arrive within the time-out too.
         watched.arriving = watched.bodyLeft > 0;
+        if (!watched.arriving)
+            watched.timer->stop();  // the whole request is in: the answer is the server's to give now
     }
     return true;
 }
@@ -150,7 +155,6 @@ bool ConnectionGuard::requestHeadersComplete(QTcpSocket* socket, Watched& watche
     }
     const bool close = version == "HTTP/1.0" ? !connection.contains("keep-alive") : connection.contains("close");
     watched.closeAfter.push_back(close);
-    watched.timer->stop();  // the answer is the server's to give now
     return true;
 }
 
@@ -176,8 +180,9 @@ void ConnectionGuard::answered(QTcpSocket* socket)
         socket->disconnectFromHost();
         return;
     }
-    if (watched->closeAfter.empty() && !watched->arriving)
-        watched->timer->start();  // idle from now
+    // Idle from now, or the rest of a request that has begun to arrive must come within the time-out.
+    if (watched->closeAfter.empty())
+        watched->timer->start();
 }
 
 }  // namespace server

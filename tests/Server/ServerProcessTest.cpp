@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -120,9 +121,13 @@ TEST_F(ServerProcessTest, IdleAndSlowConnectionsAreClosedAndOthersAreServed)
     };
     auto idle = connection();
     auto halfHeaders = connection();
-    halfHeaders->write("POST /v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le");
     auto halfBody = connection();
+    // Written once the server has taken the connections in, so that it reads what arrives on them.
+    QTest::qWait(300);
+    halfHeaders->write("POST /v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le");
+    halfHeaders->flush();
     halfBody->write("POST /v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{\"user");
+    halfBody->flush();
     auto answered = connection();
     answered->write("GET /v1/nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
     ASSERT_TRUE(answered->waitForReadyRead(10000));

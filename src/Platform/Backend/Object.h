@@ -2,7 +2,6 @@
 
 #include "Platform/Backend/Value.h"
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
