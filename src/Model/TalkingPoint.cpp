@@ -91,7 +91,7 @@ std::shared_ptr<TalkingPoint> TalkingPoint::decode(const QString& stored, const 
     const QStringView all(stored);
     qsizetype end = all.indexOf(u',');
     if (end < 0)
-        return std::make_shared<TalkingPoint>(unescaped(all));
+        return std::make_shared<TalkingPoint>(isPlain(all) ? stored : unescaped(all));
     auto point = std::make_shared<TalkingPoint>(unescaped(all.first(end)));
     point->m_relevantUsers.reserve(all.count(u','));
     while (end >= 0) {
