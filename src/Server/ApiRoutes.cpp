@@ -72,9 +72,22 @@ ApiReply createObject(const QString& className, const ObjectAccess::Caller& user
         return ApiReply::failure(*error);
     if ((error = ObjectAccess::mayCreate(className, user, JsonReader::parse(*values).object())))
         return ApiReply::failure(*error);
-    const QString objectId = backend::Store::newObjectId();
-    if ((error = PostgresStore::insertObject(className, objectId, user.userId, *values)))
+    // A client that chose the identifier may send its create again, not knowing whether the first arrived.
+    const auto chosen = RequestChecks::chosenObjectId(*body, error);
+    if (error)
         return ApiReply::failure(*error);
+    const QString objectId = chosen.value_or(backend::Store::newObjectId());
+    if ((error = PostgresStore::insertObject(className, objectId, user.userId, *values))) {
+        if (!chosen || error->code() != Error::Code::RevisionConflict)
+            return ApiReply::failure(*error);
+        // Its creator hears what the first create answered; anyone else that the identifier is taken.
+        std::optional<Error> readError;
+        const auto stored = PostgresStore::fetchObject(className, objectId, readError);
+        if (!stored || stored->owner != user.userId)
+            return ApiReply::failure(*error);
+        return ApiReply(201, QJsonObject{{QStringLiteral("objectId"), objectId},
+                                         {QStringLiteral("revision"), stored->revision}});
+    }
     return ApiReply(201, QJsonObject{{QStringLiteral("objectId"), objectId}, {QStringLiteral("revision"), 1}});
 }
 

@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace server {
 
 namespace {
@@ -74,17 +76,39 @@ QJsonValue pointsWithout(const QJsonValue& points, const QString& username)
     return kept;
 }
 
-// The values with every trace of the user's answer taken out.
+// The values with every trace of the user's answer taken out; an answer list left empty is as one not held, so
+// that an answer may add the list that holds it.
 QJsonObject withoutAnswerOf(QJsonObject values, const QString& username)
 {
     for (const QString& key : {QStringLiteral("respondedYes"), QStringLiteral("respondedNo")}) {
-        if (values.contains(key))
-            values.insert(key, without(values.value(key), username));
+        if (!values.contains(key))
+            continue;
+        const QJsonValue kept = without(values.value(key), username);
+        if (kept.isArray() && kept.toArray().isEmpty())
+            values.remove(key);
+        else
+            values.insert(key, kept);
     }
     const QString points = QStringLiteral("talkingPoints");
     if (values.contains(points))
         values.insert(points, pointsWithout(values.value(points), username));
     return values;
+}
+
+// An answer names its attendee once: in one of the two lists, and at most once on each talking point.
+bool answersOnce(const QJsonObject& values, const QString& username)
+{
+    qsizetype lists = 0;
+    for (const QString& key : {QStringLiteral("respondedYes"), QStringLiteral("respondedNo")})
+        lists += values.value(key).toArray().toVariantList().count(QVariant(username));
+    if (lists > 1)
+        return false;
+    for (const QJsonValue& point : values.value(QStringLiteral("talkingPoints")).toArray()) {
+        const QStringList parts = point.toString().split(u',');
+        if (std::count(parts.cbegin() + 1, parts.cend(), username) > 1)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -120,9 +144,11 @@ std::optional<Error> ObjectAccess::mayReplace(const QString& className, const Ca
             return std::nullopt;
         return forbidden(QStringLiteral("A meeting keeps its host."));
     }
-    if (withoutAnswerOf(values, caller.username) == withoutAnswerOf(current, caller.username))
-        return std::nullopt;
-    return forbidden(QStringLiteral("An attendee changes nothing of a meeting but their own answer."));
+    if (withoutAnswerOf(values, caller.username) != withoutAnswerOf(current, caller.username))
+        return forbidden(QStringLiteral("An attendee changes nothing of a meeting but their own answer."));
+    if (!answersOnce(values, caller.username))
+        return forbidden(QStringLiteral("An attendee answers once: accepted or declined, each talking point once."));
+    return std::nullopt;
 }
 
 std::optional<Error> ObjectAccess::mayDelete(const QString& className, const Caller& caller,

@@ -272,12 +272,16 @@ std::optional<Error> PostgresStore::prepare()
 std::optional<Error> PostgresStore::insertObject(const QString& className, const QString& objectId,
                                                  const QString& owner, const QByteArray& values)
 {
-    return run(QStringLiteral("Unable to create an object"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
-        return db
-            .exec("INSERT INTO objects (id, class_name, owner, data) VALUES ($1, $2, $3, $4::jsonb)",
-                  {utf8(objectId), utf8(className), utf8(owner), values}, failure)
-            .has_value();
-    });
+    bool taken = false;
+    const std::optional<Error> error =
+        run(QStringLiteral("Unable to create an object"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+            const auto inserted = db.exec("INSERT INTO objects (id, class_name, owner, data) "
+                                          "VALUES ($1, $2, $3, $4::jsonb) ON CONFLICT (id) DO NOTHING",
+                                          {utf8(objectId), utf8(className), utf8(owner), values}, failure);
+            taken = inserted && inserted->affected() == 0;
+            return inserted.has_value();
+        });
+    return taken ? std::optional<Error>(conflict()) : error;
 }
 
 std::optional<PostgresStore::Stored> PostgresStore::fetchObject(const QString& className, const QString& objectId,

@@ -34,7 +34,8 @@ public:
         QString owner;  // the user id of its creator; empty for objects from before owners were kept
     };
 
-    // values: a JSON object of wire-form values, already checked. The object starts at revision 1.
+    // values: a JSON object of wire-form values, already checked. The object starts at revision 1; an
+    // identifier that is taken gives RevisionConflict.
     static std::optional<Error> insertObject(const QString& className, const QString& objectId, const QString& owner,
                                              const QByteArray& values);
     static std::optional<Stored> fetchObject(const QString& className, const QString& objectId,

@@ -143,6 +143,18 @@ std::optional<qint64> RequestChecks::revision(const QJsonObject& body, std::opti
     return qint64(number);
 }
 
+std::optional<QString> RequestChecks::chosenObjectId(const QJsonObject& body, std::optional<Error>& error)
+{
+    const QJsonValue id = body.value(QStringLiteral("objectId"));
+    if (id.isUndefined())
+        return std::nullopt;
+    if (!id.isString() || !isObjectId(id.toString())) {
+        error = Error(Error::Code::InvalidValue, QStringLiteral("\"objectId\" must be 10 to 32 letters and digits."));
+        return std::nullopt;
+    }
+    return id.toString();
+}
+
 std::optional<Error> RequestChecks::checkText(const QString& text)
 {
     if (text.contains(QChar(0)) || !text.isValidUtf16())

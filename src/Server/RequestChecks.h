@@ -45,6 +45,8 @@ public:
     static std::optional<Error> checkValue(const backend::Value& value, int maximumElements = maximumListElements);
     // The "revision" of a replace: nothing when it has none; a whole number from 1.
     static std::optional<qint64> revision(const QJsonObject& body, std::optional<Error>& error);
+    // The "objectId" a create names for its object: nothing when it names none; an identifier's shape.
+    static std::optional<QString> chosenObjectId(const QJsonObject& body, std::optional<Error>& error);
     static std::optional<Error> checkText(const QString& text);
 
 private:

@@ -122,6 +122,13 @@ TEST_F(MeetingAccessTest, OnlyItsPeopleReachAMeetingAndEveryRefusalChangesNothin
          put(with(yes, "talkingPoints", QJsonArray{"Costs", "Hiring", "Lunch," + attendee.username})), 403, 119},
         {"attendee: a point's text", &attendee, "PUT", path,
          put(with(yes, "talkingPoints", QJsonArray{"Costs!," + attendee.username, "Hiring"})), 403, 119},
+        {"attendee: accepted and declined", &attendee, "PUT", path,
+         put(with(yes, "respondedNo", QJsonArray{attendee.username})), 403, 119},
+        {"attendee: accepted twice", &attendee, "PUT", path,
+         put(with(values, "respondedYes", QJsonArray{attendee.username, attendee.username})), 403, 119},
+        {"attendee: a tick twice", &attendee, "PUT", path,
+         put(with(yes, "talkingPoints", QJsonArray{"Costs," + attendee.username + "," + attendee.username, "Hiring"})),
+         403, 119},
         {"attendee: delete", &attendee, "DELETE", path, {}, 403, 119},
         {"host: give it away", &user, "PUT", path, put(with(values, "host", attendee.username)), 403, 119},
         {"host: a revision as text", &user, "PUT", path, put(values, "1"), 400, 111},
@@ -190,6 +197,32 @@ TEST_F(MeetingAccessTest, AnswersAndEditsGoInAtTheRevisionTheirWritersRead)
     EXPECT_EQ(call("DELETE", path).status, 200);
     EXPECT_EQ(callAs(attendee, "GET", path, {}).status, 404);
     EXPECT_EQ(call("PUT", path, put(edited, 4)).status, 404);
+}
+
+TEST_F(MeetingAccessTest, ACreateSentAgainWithItsIdentifierMakesOneObject)
+{
+    const QJsonObject values = meeting();
+    const QString id = uniqueName("Chosen");
+    const QJsonObject create{{"objectId", id}, {"values", values}};
+    const QJsonObject first{{"objectId", id}, {"revision", 1}};
+    auto created = call("POST", "/v1/classes/Meeting", create);
+    EXPECT_EQ(created.status, 201) << created.body.toStdString();
+    EXPECT_EQ(created.json(), first);
+    created = call("POST", "/v1/classes/Meeting", create);
+    EXPECT_EQ(created.status, 201) << created.body.toStdString();
+    EXPECT_EQ(created.json(), first);
+
+    QJsonObject strangers = meeting();
+    strangers.insert("host", stranger.username);
+    EXPECT_EQ(callAs(stranger, "POST", "/v1/classes/Meeting", {{"objectId", id}, {"values", strangers}}).status, 409);
+    for (const QJsonValue& bad : {QJsonValue("short"), QJsonValue("has-a-dash-in-it"), QJsonValue(12345678901.0)}) {
+        const auto refused = call("POST", "/v1/classes/Meeting", {{"objectId", bad}, {"values", values}});
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(refused.errorCode(), 111);
+    }
+    const auto found = call("POST", "/v1/classes/Meeting/find", hostedBy(user.username));
+    ASSERT_EQ(found.json().value("results").toArray().size(), 1);
+    EXPECT_EQ(call("GET", meetingPath(id)).json(), (QJsonObject{{"objectId", id}, {"revision", 1}, {"values", values}}));
 }
 
 TEST_F(MeetingAccessTest, TwentyInviteesAnsweringAtOnceAreAllKept)
