@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -19,4 +20,20 @@ TEST(SynchronousStepTest, ThePointerShowsBusyWhileAStepLastsAndNestedStepsGiveIt
         ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(SynchronousStepTest, OnlyWaitsForTheServerCountAgainstTheStep)
+{
+    const backend::Step step;
+    backend::Step::spend(4000);
+    // As a person answering the keyring's prompt inside a log-in.
+    QThread::msleep(30);
+    EXPECT_EQ(backend::Step::remainingMilliseconds(), backend::Step::longestMilliseconds - 4000);
+    {
+        const SynchronousStep inner;
+        backend::Step::spend(1000);
+    }
+    EXPECT_EQ(backend::Step::remainingMilliseconds(), backend::Step::longestMilliseconds - 5000);
+    backend::Step::spend(backend::Step::longestMilliseconds);
+    EXPECT_EQ(backend::Step::remainingMilliseconds(), 0);
 }

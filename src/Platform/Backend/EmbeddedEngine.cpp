@@ -18,6 +18,12 @@ std::optional<Error> EmbeddedEngine::saveObject(StoredObject& object)
     return std::nullopt;
 }
 
+// The store takes a first save again as the same creation; on one machine its creator is the same person.
+std::optional<Error> EmbeddedEngine::createObject(StoredObject& object)
+{
+    return Store::saveObject(object, false);
+}
+
 std::optional<Error> EmbeddedEngine::deleteObject(const QString& className, const QString& objectId)
 {
     return Store::deleteObject(className, objectId);

@@ -9,6 +9,7 @@ namespace backend {
 class EmbeddedEngine : public Engine {
 public:
     std::optional<Error> saveObject(StoredObject& object) override;
+    std::optional<Error> createObject(StoredObject& object) override;
     std::optional<Error> deleteObject(const QString& className, const QString& objectId) override;
     std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
                                             std::optional<Error>& error) override;

@@ -23,6 +23,10 @@ public:
     // happens only while the stored object is still at it (else RevisionConflict); without one the engine's own
     // read and write are made one. On success the object holds its identifier and its new revision.
     virtual std::optional<Error> saveObject(StoredObject& object) = 0;
+    // Creates the object under the identifier it holds, one of the backend's form chosen by the caller, so that
+    // a create sent again makes nothing twice: repeated by its creator it answers as the first did, an
+    // identifier someone else took gives RevisionConflict. On success the object holds its new revision.
+    virtual std::optional<Error> createObject(StoredObject& object) = 0;
     virtual std::optional<Error> deleteObject(const QString& className, const QString& objectId) = 0;
     virtual std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
                                                     std::optional<Error>& error) = 0;

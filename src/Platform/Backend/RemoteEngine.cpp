@@ -6,6 +6,7 @@
 #include "Platform/Backend/Step.h"
 #include "Platform/Backend/WireFormat.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -132,7 +133,10 @@ RemoteEngine::Answer RemoteEngine::call(const QByteArray& method, const QString&
         request.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
         request.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }
+    QElapsedTimer waited;
+    waited.start();
     const NetworkThread::Response response = m_network->send(request, timeout);
+    Step::spend(waited.elapsed());
     // A busy server counts as one that does not answer: both are asked again later, not at once.
     m_unreachable = !response.answered || response.status == 503;
     if (m_unreachable)
@@ -194,6 +198,24 @@ std::optional<Error> RemoteEngine::saveObject(StoredObject& object)
         if (answer.error->code() != Error::Code::RevisionConflict || object.revision > 0 || round == saveRounds)
             return answer.error;
     }
+}
+
+std::optional<Error> RemoteEngine::createObject(StoredObject& object)
+{
+    if (auto invalid = Names::check(object.className, Error::Code::InvalidClassName))
+        return invalid;
+    if (!isObjectId(object.objectId))
+        return Error(Error::Code::InvalidValue, QStringLiteral("A new object's identifier has the backend's form."));
+    const Answer created = call("POST", objectPath(object.className),
+                                QJsonObject{{QStringLiteral("objectId"), object.objectId},
+                                            {QStringLiteral("values"), WireFormat::encode(object.values)}},
+                                Session::With);
+    if (created.error)
+        return created.error;
+    if (created.body.value(QStringLiteral("objectId")).toString() != object.objectId)
+        return unexpectedAnswer();
+    object.revision = revisionIn(created.body);
+    return std::nullopt;
 }
 
 std::optional<Error> RemoteEngine::deleteObject(const QString& className, const QString& objectId)

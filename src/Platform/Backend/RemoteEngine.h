@@ -26,6 +26,7 @@ public:
     static bool isUsableAddress(const QUrl& address);
 
     std::optional<Error> saveObject(StoredObject& object) override;
+    std::optional<Error> createObject(StoredObject& object) override;
     std::optional<Error> deleteObject(const QString& className, const QString& objectId) override;
     std::optional<StoredObject> fetchObject(const QString& className, const QString& objectId,
                                             std::optional<Error>& error) override;

@@ -12,12 +12,11 @@ thread_local Step* currentStep = nullptr;
 
 Step::Step(Kind kind)
     : m_kind(kind)
-    , m_deadline(longestMilliseconds)
     , m_outer(currentStep)
 {
     if (m_outer) {
         m_kind = m_outer->m_kind;
-        m_deadline = m_outer->m_deadline;
+        m_leftMilliseconds = m_outer->m_leftMilliseconds;
     }
     currentStep = this;
 }
@@ -31,7 +30,7 @@ int Step::remainingMilliseconds()
 {
     if (!currentStep)
         return longestMilliseconds;
-    return int(std::clamp<qint64>(currentStep->m_deadline.remainingTime(), 0, longestMilliseconds));
+    return int(std::clamp<qint64>(currentStep->m_leftMilliseconds, 0, longestMilliseconds));
 }
 
 bool Step::triesUnreachableServer()
@@ -43,6 +42,12 @@ void Step::noteUnreachable()
 {
     for (Step* step = currentStep; step; step = step->m_outer)
         step->m_failed = true;
+}
+
+void Step::spend(qint64 milliseconds)
+{
+    for (Step* step = currentStep; step; step = step->m_outer)
+        step->m_leftMilliseconds -= milliseconds;
 }
 
 }  // namespace backend

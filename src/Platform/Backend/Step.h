@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QDeadlineTimer>
+#include <QtGlobal>
 
 namespace backend {
 
 // One step of work that waits for the backend, held on the stack of the thread that waits: the calls made in
-// it share one deadline, and once a call has failed to reach the server the following ones fail at once until
-// a call gets through again. Steps opened inside a step share the outer step's deadline.
+// it share one budget of waiting for the server (time spent elsewhere, such as a person answering a prompt,
+// does not count), and once a call has failed to reach the server the following ones fail at once until
+// a call gets through again. Steps opened inside a step share the outer step's budget.
 class Step {
 public:
     enum class Kind {
@@ -30,10 +31,12 @@ public:
     static bool triesUnreachableServer();
     // Told by the engine when a call of this thread's step did not reach the server.
     static void noteUnreachable();
+    // Told by the engine of the time a call of this thread waited for the server.
+    static void spend(qint64 milliseconds);
 
 private:
     Kind m_kind;
-    QDeadlineTimer m_deadline;
+    qint64 m_leftMilliseconds = longestMilliseconds;
     Step* m_outer;
     bool m_failed = false;
 };
