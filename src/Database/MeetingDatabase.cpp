@@ -1,5 +1,6 @@
 #include "Database/MeetingDatabase.h"
 
+#include "Database/Account.h"
 #include "Database/MeetingListsNotifier.h"
 #include "Database/MeetingOutbox.h"
 #include "Database/MeetingWrite.h"
@@ -378,10 +379,13 @@ void MeetingDatabase::refreshAll()
     const SynchronousStep step;
     // What waits for the backend goes first, so that the lists show it.
     MeetingOutbox::deliverNow();
+    const bool signedIn = Account::isLoggedIn();
     const QDateTime now = QDateTime::currentDateTime();
     const auto attending = findAttendingMeetings(now);
     const auto sent = findSentHostingMeetings(now);
     const auto unsent = findDrafts();
+    if (signedIn && !Account::isLoggedIn())
+        MeetingOutbox::sessionEnded();
     const auto kept = [](const MeetingLists& lists, qsizetype index) {
         return index < lists.size() ? lists[index] : MeetingList();
     };

@@ -1,14 +1,19 @@
 #include "Database/MeetingOutbox.h"
 
+#include "Database/Account.h"
 #include "Database/MeetingDatabase.h"
 #include "Helpers/AddressBookHelper.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/BackgroundQueue.h"
 #include "Platform/Backend/Client.h"
 #include "Platform/Backend/Engine.h"
+#include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/Step.h"
 #include "Platform/Backend/User.h"
 #include "Platform/Console.h"
+#include "Platform/UI/Application.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Window.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -21,8 +26,11 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +42,8 @@ struct Entry {
     MeetingWrite write;
     QString user;
     MeetingOutbox::Completion completion;
-    // On disk: it failed to reach the backend, waits behind one that did, or came from an earlier run.
+    // Every entry is on disk from its submission; waiting: it failed to reach the backend, waits behind one
+    // that did, or came from an earlier run.
     bool waiting = false;
 };
 
@@ -47,6 +56,8 @@ struct State {
     bool delivering = false;
     int generation = 0;
     bool outageTold = false;
+    // Signed in again after the server ended the session, and nothing delivered since: a second end is a refusal.
+    bool signedInAgain = false;
     bool reloadWhenAnswered = false;
     int retryMilliseconds = firstRetryMilliseconds;
     QPointer<QTimer> retryTimer;
@@ -58,10 +69,32 @@ State& state()
     return instance;
 }
 
+// One server however its address is written: scheme and host in lower case, no default port, no trailing "/".
+QString addressKey()
+{
+    QUrl address = backend::Client::backendAddress();
+    if (address.isEmpty())
+        return QString();
+    address.setScheme(address.scheme().toLower());
+    address.setHost(address.host().toLower());
+    if (address.port() == (address.scheme() == QLatin1String("https") ? 443 : 80))
+        address.setPort(-1);
+    QString path = address.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    address.setPath(path);
+    return address.toString();
+}
+
+QByteArray lineOf(const Entry& entry)
+{
+    return QJsonDocument(entry.write.toJson()).toJson(QJsonDocument::Compact) + '\n';
+}
+
 // Per backend and user, by a hash, so that no user name shapes a path.
 QString fileOf(const QString& user)
 {
-    const QByteArray key = backend::Client::backendAddress().toString().toUtf8() + '\n' + user.toUtf8();
+    const QByteArray key = addressKey().toUtf8() + '\n' + user.toUtf8();
     const QString name = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/outbox-" + name + ".jsonl";
 }
@@ -70,8 +103,8 @@ void persist(const QString& user)
 {
     QByteArray lines;
     for (const Entry& entry : std::as_const(state().entries)) {
-        if (entry.waiting && entry.user == user)
-            lines += QJsonDocument(entry.write.toJson()).toJson(QJsonDocument::Compact) + '\n';
+        if (entry.user == user)
+            lines += lineOf(entry);
     }
     const QString path = fileOf(user);
     if (lines.isEmpty()) {
@@ -82,6 +115,34 @@ void persist(const QString& user)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size() || !file.commit())
         platform::console("Unable to keep the changes not sent yet: " + file.errorString());
+}
+
+// A new write reaches the disk, synced, before it is sent, so that no kill loses it.
+void journal(const Entry& entry)
+{
+    const QString path = fileOf(entry.user);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    const QByteArray line = lineOf(entry);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0)
+        platform::console("Unable to keep the changes not sent yet: " + file.errorString());
+}
+
+// What cannot be read is set aside whole, under a name no earlier copy has, rather than dropped by the next
+// rewrite.
+void setAside(const QString& path)
+{
+    QString copy = path + ".damaged";
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = path + ".damaged-" + QString::number(n);
+    if (!QFile::copy(path, copy)) {
+        platform::console("Unable to set aside the changes not sent yet that could not be read: " + path);
+        return;
+    }
+    const QString message = "Some changes not sent yet could not be read; they are kept in " + copy + ".";
+    platform::console(message);
+    AddressBookHelper::showMessage(message);
 }
 
 void loadCurrentUser()
@@ -99,19 +160,15 @@ void loadCurrentUser()
         const QByteArray line = file.readLine().trimmed();
         if (line.isEmpty())
             continue;
-        const auto write = MeetingWrite::fromJson(QJsonDocument::fromJson(line).object());
+        const auto write = MeetingWrite::fromJson(backend::JsonReader::parse(line).object());
         if (write)
             s.entries.append(Entry{s.nextSequence++, *write, user, {}, true});
         else
             damaged = true;
     }
     file.close();
-    // What cannot be read is set aside whole rather than dropped by the next rewrite.
-    if (damaged) {
-        QFile::remove(file.fileName() + ".damaged");
-        QFile::copy(file.fileName(), file.fileName() + ".damaged");
-        platform::console("Some changes not sent yet could not be read; they are kept in " + file.fileName() + ".damaged");
-    }
+    if (damaged)
+        setAside(file.fileName());
 }
 
 // The first write that may go now: on a server only as the user who made it, whose session it needs; on the
@@ -195,8 +252,7 @@ void replaceTarget(const QString& placeholder, const QString& id)
     for (Entry& entry : s.entries) {
         if (entry.write.target() == placeholder) {
             entry.write.setTarget(id);
-            if (entry.waiting)
-                users.insert(entry.user);
+            users.insert(entry.user);
         }
     }
     for (const QString& user : std::as_const(users))
@@ -211,28 +267,23 @@ void replaceTarget(const QString& placeholder, const QString& id)
     }
 }
 
-// An answer to a meeting that is gone: its host cancelled it. Told once, and it leaves the lists at once.
-void meetingWasCancelled(const QString& id)
+// A change to a meeting that is gone: its host cancelled or removed it. It leaves the lists at once, and the
+// person is told once, with the title the write itself holds.
+void meetingIsGone(const MeetingWrite& write)
 {
     static QSet<QString> told;
-    std::optional<QString> title;
     for (auto* lists : {&MeetingDatabase::attendingMeetings(), &MeetingDatabase::hostingMeetings()}) {
         for (auto& list : *lists) {
-            for (qsizetype i = list.size() - 1; i >= 0; --i) {
-                if (list[i]->id() == id) {
-                    title = list[i]->title();
-                    list.removeAt(i);
-                }
-            }
+            list.removeIf(
+                [&write](const std::shared_ptr<Meeting>& meeting) { return meeting->id() == write.target(); });
         }
     }
     MeetingDatabase::updateTabBadge();
-    if (told.contains(id))
+    if (told.contains(write.target()))
         return;
-    told.insert(id);
-    AddressBookHelper::showMessage(title && !title->isEmpty()
-                                       ? "The host cancelled \"" + *title + "\"."
-                                       : QStringLiteral("The host cancelled this meeting."));
+    told.insert(write.target());
+    AddressBookHelper::showMessage(QStringLiteral("“%1” was cancelled or removed; your change could not be sent.")
+                                       .arg(write.title()));
 }
 
 // What a delivered write leaves behind: the entry goes, a creation names its object, and the caller hears of it.
@@ -240,6 +291,12 @@ void finish(qsizetype index, const MeetingWrite::Outcome& outcome, const std::sh
 {
     State& s = state();
     Entry entry = s.entries[index];
+    if (outcome.error && outcome.error->code() == backend::Error::Code::InvalidSessionToken &&
+        engine->actsAsSignedInUser()) {
+        keepWaiting(0);
+        MeetingOutbox::sessionEnded();
+        return;
+    }
     if (outcome.error && engine->failedToReach(*outcome.error)) {
         if (!entry.waiting)
             platform::console(outcome.error->debugText());
@@ -248,16 +305,18 @@ void finish(qsizetype index, const MeetingWrite::Outcome& outcome, const std::sh
         return;
     }
     s.entries.removeAt(index);
-    if (entry.waiting)
-        persist(entry.user);
+    persist(entry.user);
     answeredAgain();
+    s.signedInAgain = false;
     if (outcome.error)
         platform::console(outcome.error->debugText());
     if (entry.write.kind() == MeetingWrite::Kind::Create && !outcome.error)
         replaceTarget(entry.write.target(), outcome.objectId);
-    if (entry.write.kind() == MeetingWrite::Kind::Answer && outcome.error &&
-        outcome.error->code() == backend::Error::Code::ObjectNotFound)
-        meetingWasCancelled(entry.write.target());
+    const bool change =
+        entry.write.kind() == MeetingWrite::Kind::Answer || entry.write.kind() == MeetingWrite::Kind::Save;
+    if (change && outcome.error && outcome.error->code() == backend::Error::Code::ObjectNotFound &&
+        !MeetingWrite::isPlaceholder(entry.write.target()))
+        meetingIsGone(entry.write);
     if (entry.completion)
         entry.completion(outcome);
 }
@@ -306,6 +365,7 @@ void MeetingOutbox::submit(const MeetingWrite& write, Completion completion)
         queued.setTarget(*id);
     State& s = state();
     s.entries.append(Entry{s.nextSequence++, queued, CurrentUser::username(), std::move(completion), false});
+    journal(s.entries.last());
     deliverInBackground(false);
 }
 
@@ -374,6 +434,28 @@ void MeetingOutbox::keepForNextSignIn()
 {
     if (backend::Client::engine()->actsAsSignedInUser())
         keepWaiting(0);
+}
+
+void MeetingOutbox::sessionEnded()
+{
+    State& s = state();
+    if (!s.signedInAgain && Account::loginWithSavedCredentials()) {
+        s.signedInAgain = true;
+        platform::console("The server ended the session; signed in again with keychain.");
+        return;
+    }
+    if (Account::lastLoginFailedToReachBackend()) {
+        noteUnreachable();
+        return;
+    }
+    s.signedInAgain = false;
+    platform::console("The server ended the session and refused the saved log-in data.");
+    // No screen stays as if signed in; the log-in screen is the root of the stack, and the alert shows on it
+    // once the move has ended.
+    ui::Window* window = ui::Application::shared().window();
+    if (auto* navigation = window ? qobject_cast<ui::NavigationController*>(window->rootViewController()) : nullptr)
+        navigation->popToRootViewController(true);
+    AddressBookHelper::showMessage(QStringLiteral("The server signed you out. Log in again to send your changes."));
 }
 
 QList<MeetingWrite> MeetingOutbox::waitingWrites()

@@ -29,6 +29,10 @@ public:
     static void noteUnreachable();
     // Before a sign-out from a server: what has not gone out yet waits on disk for the user's next sign-in.
     static void keepForNextSignIn();
+    // The server ended the session (a 401): what waits keeps waiting, and the user is signed in again with the
+    // saved log-in data; when that is refused they are told once and taken to the log-in screen, and the
+    // writes go at their next log-in.
+    static void sessionEnded();
 
     // The current user's writes that wait for the backend, in order.
     static QList<MeetingWrite> waitingWrites();

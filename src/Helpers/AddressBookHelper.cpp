@@ -5,11 +5,14 @@
 #include "Platform/Contacts/ContactStore.h"
 #include "Platform/UI/AlertController.h"
 #include "Platform/UI/Application.h"
+#include "Platform/UI/InputBlocker.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -109,6 +112,58 @@ std::optional<Contact> findContactByName(const QString& name)
     return found->first();
 }
 
+// The application's messages not shown yet, and the one on screen.
+struct Messages {
+    QStringList waiting;
+    QPointer<ui::AlertController> shown;
+    int holds = 0;
+    bool retryPending = false;
+};
+
+Messages& messages()
+{
+    static Messages instance;
+    return instance;
+}
+
+// How long a message waits before it looks again whether the screens have stopped moving.
+constexpr int messageRetryMilliseconds = 50;
+
+void showNextMessage()
+{
+    Messages& m = messages();
+    if (m.waiting.isEmpty() || m.holds > 0 || (m.shown && m.shown->presentingViewController()))
+        return;
+    ui::Window* window = ui::Application::shared().window();
+    if (!window || !window->rootViewController()) {
+        m.waiting.clear();
+        return;
+    }
+    // The last screen of the root navigation stack; a root of another kind, or an empty stack, presents itself.
+    ui::ViewController* presenter = window->rootViewController();
+    if (auto* navigation = qobject_cast<ui::NavigationController*>(presenter)) {
+        if (!navigation->viewControllers().isEmpty())
+            presenter = navigation->viewControllers().last();
+    }
+    // A message asked for while a screen moves, or while the screen presents another, is shown after.
+    if (ui::InputBlocker::isHolding() || presenter->presentedViewController()) {
+        if (!m.retryPending && QCoreApplication::instance()) {
+            m.retryPending = true;
+            QTimer::singleShot(messageRetryMilliseconds, QCoreApplication::instance(), [] {
+                messages().retryPending = false;
+                showNextMessage();
+            });
+        }
+        return;
+    }
+    // Held by the presenter; once it is answered (or goes with its presenter) the next one follows.
+    auto* alert = new ui::AlertController("Tovra", m.waiting.takeFirst(), ui::AlertController::Style::Alert, presenter);
+    alert->addAction("OK", ui::AlertController::ActionStyle::Default, [] { showNextMessage(); });
+    QObject::connect(alert, &QObject::destroyed, QCoreApplication::instance(), [] { showNextMessage(); });
+    m.shown = alert;
+    presenter->presentViewController(alert, true);
+}
+
 }  // namespace
 
 std::shared_ptr<User> AddressBookHelper::userFromContact(const Contact& contact)
@@ -168,17 +223,18 @@ std::shared_ptr<User> AddressBookHelper::userForName(const QString& name)
 
 void AddressBookHelper::showMessage(const QString& message)
 {
-    ui::Window* window = ui::Application::shared().window();
-    if (!window || !window->rootViewController())
-        return;
-    // The last screen of the root navigation stack; a root of another kind, or an empty stack, presents itself.
-    ui::ViewController* presenter = window->rootViewController();
-    if (auto* navigation = qobject_cast<ui::NavigationController*>(presenter)) {
-        if (!navigation->viewControllers().isEmpty())
-            presenter = navigation->viewControllers().last();
-    }
-    // Held by the presenter also when it refuses to present it because it already presents another.
-    auto* alert = new ui::AlertController("Tovra", message, ui::AlertController::Style::Alert, presenter);
-    alert->addAction("OK", ui::AlertController::ActionStyle::Default, [] {});
-    presenter->presentViewController(alert, true);
+    messages().waiting.append(message);
+    showNextMessage();
+}
+
+void AddressBookHelper::holdMessages()
+{
+    ++messages().holds;
+}
+
+void AddressBookHelper::releaseMessages()
+{
+    if (messages().holds > 0)
+        --messages().holds;
+    showNextMessage();
 }

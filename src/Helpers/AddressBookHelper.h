@@ -21,6 +21,11 @@ public:
     // The first contact matching the typed name, as a user that replaces any cached one of its user name; null
     // when nobody matches, the match has no number, or access is not granted yet.
     static std::shared_ptr<User> userForName(const QString& name);
-    // An alert titled "Tovra" with an "OK" button, on the last screen of the window's navigation stack.
+    // An alert titled "Tovra" with an "OK" button, on the last screen of the window's navigation stack. The
+    // messages are shown one at a time, in order; one asked for while a screen moves or another is presented
+    // is kept and shown once that has ended.
     static void showMessage(const QString& message);
+    // While held (holds nest), messages are kept, as during a log-in that moves on to the tabs.
+    static void holdMessages();
+    static void releaseMessages();
 };

@@ -118,6 +118,7 @@ std::shared_ptr<Meeting> Meeting::copy() const
     auto result = std::make_shared<Meeting>();
     result->m_id = m_id;
     result->m_placeholder = m_placeholder;
+    result->m_editBase = MeetingDatabase::storedValues(*this);
     result->m_status = m_status;
     result->m_host = m_host;
     result->m_title = m_title;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Model/TalkingPoint.h"
+#include "Platform/Backend/Value.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,9 @@ public:
     // the record has its id, or when the store never made one. Not part of the stored form.
     const QString& placeholder() const { return m_placeholder; }
     void setPlaceholder(const QString& placeholder) { m_placeholder = placeholder; }
+    // In a copy made for editing: the stored form of the record it was copied from, as it stood then, so that
+    // a save merges what this edit changed into what the backend holds. Empty in other records.
+    const QMap<QString, backend::Value>& editBase() const { return m_editBase; }
 
     Status status() const { return m_status; }
     Status& status() { return m_status; }
@@ -106,6 +111,7 @@ public:
 private:
     std::optional<QString> m_id;
     QString m_placeholder;
+    QMap<QString, backend::Value> m_editBase;
     Status m_status = Status::Unsent;
     QString m_host;
     std::optional<QString> m_title;

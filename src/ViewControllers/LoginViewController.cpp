@@ -10,6 +10,8 @@
 #include "Platform/Console.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 
+#include <QScopeGuard>
+
 #include <optional>
 
 namespace {
@@ -127,6 +129,9 @@ void LoginViewController::performLogin()
 {
     // The whole log-in waits at most one step's time for the backend.
     const SynchronousStep step;
+    // A message of the log-in shows once the move to the tabs has begun, rather than stopping it.
+    AddressBookHelper::holdMessages();
+    const auto showMessages = qScopeGuard([] { AddressBookHelper::releaseMessages(); });
     if (Account::loginWithSavedCredentials()) {
         platform::console("Logged in with keychain.");
     } else {

@@ -121,15 +121,15 @@ TEST_F(MeetingWriteTest, AnAnswerThatMeetsAnotherWrittenMeanwhileIsMergedAgainAn
     EXPECT_EQ(meeting->talkingPoints()[1]->relevantUsers(), QStringList{"5550002"});
 }
 
-TEST_F(MeetingWriteTest, TheSecondWindowOfOnePersonFindsTheFirstAnswerStoredAndWritesNothing)
+TEST_F(MeetingWriteTest, TheSecondWindowOfOnePersonReplacesTheAnswerOfTheFirstWithItsOwn)
 {
     engine.meanwhile = answerMeanwhile("5550002", {0});
     const auto outcome = MeetingWrite::answer(id, *answeredBy("5550002", {1}), "5550002").execute(engine);
     EXPECT_FALSE(outcome.error.has_value());
     const auto meeting = storedMeeting();
     EXPECT_EQ(meeting->respondedYes(), QStringList({host, "5550002"}));
-    EXPECT_EQ(meeting->talkingPoints()[0]->relevantUsers(), QStringList{"5550002"});
-    EXPECT_EQ(meeting->talkingPoints()[1]->relevantUsers(), QStringList());
+    EXPECT_EQ(meeting->talkingPoints()[0]->relevantUsers(), QStringList());
+    EXPECT_EQ(meeting->talkingPoints()[1]->relevantUsers(), QStringList{"5550002"});
 }
 
 TEST_F(MeetingWriteTest, AHostsEditThatMeetsAnAnswerWrittenMeanwhileKeepsIt)

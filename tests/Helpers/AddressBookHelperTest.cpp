@@ -262,3 +262,25 @@ TEST_F(AddressBookHelperTest, MessageWithoutAWindowShowsNothing)
     AddressBookHelper::showMessage("nobody to see this");
     EXPECT_TRUE(alerts().isEmpty());
 }
+
+TEST_F(AddressBookHelperTest, MessagesWaitForAMoveAndForEachOtherAndShowInTheirOrder)
+{
+    ui::Animations::setEnabled(true);
+    auto* next = new ui::ViewController;
+    navigation->pushViewController(next, true);
+    AddressBookHelper::showMessage("first");
+    AddressBookHelper::showMessage("second");
+    EXPECT_TRUE(alerts().isEmpty()) << "nothing is presented while the screen moves";
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !alerts().isEmpty(); }, 5000));
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts()[0].message, "first");
+    EXPECT_TRUE(qobject_cast<ui::AlertController*>(next->presentedViewController())->chooseAction("OK"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return alerts().size() == 2; }, 5000));
+    EXPECT_EQ(alerts()[1].message, "second");
+    auto* second = qobject_cast<ui::AlertController*>(next->presentedViewController());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->chooseAction("OK"));
+    EXPECT_TRUE(QTest::qWaitFor([next] { return next->presentedViewController() == nullptr; }, 5000));
+    ui::Animations::setEnabled(false);
+}
