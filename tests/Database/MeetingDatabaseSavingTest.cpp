@@ -193,7 +193,7 @@ TEST_F(MeetingDatabaseSavingTest, AnAnswerJoinsTheBackendCopyByPosition)
     }
 }
 
-TEST_F(MeetingDatabaseSavingTest, AnAnswerTheBackendHasAlreadyIsNotWrittenAgain)
+TEST_F(MeetingDatabaseSavingTest, TheAnswerOfASecondWindowReplacesTheFirstOne)
 {
     CurrentUser::setUsername(invitee);
     const QString id = storeInvitation({"A"});
@@ -208,9 +208,9 @@ TEST_F(MeetingDatabaseSavingTest, AnAnswerTheBackendHasAlreadyIsNotWrittenAgain)
     MeetingDatabase::respondToMeeting(second);
     EXPECT_EQ(MeetingDatabase::getAttendingMeetings()[1], MeetingDatabase::MeetingList({second}));
     const auto object = FreshMeetingStore::storedObject(id);
-    EXPECT_EQ(object->value("respondedYes"), Value(QStringList{host}));
-    EXPECT_EQ(object->value("respondedNo"), Value(QStringList{invitee}));
-    EXPECT_EQ(relevantUsers(*object, 0), QStringList());
+    EXPECT_EQ(object->value("respondedYes"), Value(QStringList{host, invitee}));
+    EXPECT_EQ(object->value("respondedNo"), Value(QStringList()));
+    EXPECT_EQ(relevantUsers(*object, 0), QStringList{invitee});
 }
 
 TEST_F(MeetingDatabaseSavingTest, AHostsEditLoadedBeforeAnAnswerKeepsTheAnswer)
@@ -270,7 +270,7 @@ TEST_F(MeetingDatabaseSavingTest, CancellingAndDeletingRemoveListsAndObject)
     }
 }
 
-TEST_F(MeetingDatabaseSavingTest, AFailedFetchIsWrittenAndTheLocalChangeStays)
+TEST_F(MeetingDatabaseSavingTest, AChangeToAMeetingSomebodyDeletedIsWrittenAndTakesItOutOfTheLists)
 {
     auto meeting = loaded(storeInvitation({"A"}));
     allStoredObjects()[0].deleteInBackground();  // somebody else deleted it
@@ -281,6 +281,6 @@ TEST_F(MeetingDatabaseSavingTest, AFailedFetchIsWrittenAndTheLocalChangeStays)
     ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
     ASSERT_EQ(console.lines().size(), 3);  // the update, the start date, the fetch's error
     EXPECT_FALSE(console.lines()[2].isEmpty());
-    EXPECT_EQ(MeetingDatabase::getHostingMeetings()[1], MeetingDatabase::MeetingList({meeting}));
+    EXPECT_TRUE(MeetingDatabase::getHostingMeetings()[1].isEmpty());
     EXPECT_TRUE(allStoredObjects().isEmpty());
 }
