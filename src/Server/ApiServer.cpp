@@ -22,15 +22,16 @@ ApiReply busyReply()
     return ApiReply::failure(Error(Error::Code::ServerBusy, QStringLiteral("The server is busy; try again shortly.")));
 }
 
+// A caller runs on half the workers at most, so that others find one free; what waits costs little but its request.
 FairQueue::Limits workerLimits()
 {
-    return FairQueue::Limits{8, 2, 32, 512};
+    return FairQueue::Limits{8, 4, 64, 512};
 }
 
-// A hash takes some tenths of a second: those waiting get their answer well within a client's patience.
+// A hash takes some tenths of a second and 64 MB: few run at once, and those waiting too long are answered busy.
 FairQueue::Limits passwordWorkerLimits()
 {
-    return FairQueue::Limits{4, 1, 4, 24};
+    return FairQueue::Limits{4, 3, 64, 256};
 }
 
 }  // namespace
