@@ -212,6 +212,8 @@ TEST_F(ConnectionsTest, TheSessionIsTakenFromOneAuthorizationInAnyLetterCase)
 
 TEST_F(ConnectionsTest, ACallersSlowWorkDoesNotHoldUpAnotherCaller)
 {
+    const Account quiet = signUp();
+    const auto own = connect();
     // Finds of some megabytes each, more than a caller may run at once, over connections of its own.
     const QString className = uniqueName("Heavy");
     for (int i = 0; i < 20; ++i)
@@ -235,16 +237,12 @@ TEST_F(ConnectionsTest, ACallersSlowWorkDoesNotHoldUpAnotherCaller)
     }
     ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered > 0; }, waitMs));
 
-    const Account quiet = signUp();
-    QTcpSocket own;
-    own.connectToHost(QUrl(qEnvironmentVariable("TOVRA_TEST_BACKEND_URL")).host(),
-                      quint16(QUrl(qEnvironmentVariable("TOVRA_TEST_BACKEND_URL")).port()));
     QByteArray quietAnswer;
-    QObject::connect(&own, &QTcpSocket::readyRead, &own, [&own, &quietAnswer] { quietAnswer += own.readAll(); });
+    QObject::connect(own.get(), &QTcpSocket::readyRead, own.get(), [&own, &quietAnswer] { quietAnswer += own->readAll(); });
     QByteArray me = "GET /v1/users/me HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     for (const auto& [name, value] : quiet.headers())
         me += name + ": " + value + "\r\n";
-    own.write(me + "\r\n");
+    own->write(me + "\r\n");
     ASSERT_TRUE(QTest::qWaitFor([&quietAnswer] { return quietAnswer.contains("\r\n\r\n{"); }, waitMs));
     const int answeredMeanwhile = answered;
     EXPECT_TRUE(quietAnswer.startsWith("HTTP/1.1 200")) << quietAnswer.left(200).toStdString();
