@@ -66,6 +66,9 @@ void FairQueue::work()
         ++caller.running;
         // Behind every other caller waiting now.
         offerTurn(key, caller);
+        // The wake-up this worker took may have been meant for a turn still waiting.
+        if (!m_turns.empty())
+            m_wake.notify_one();
         lock.unlock();
         job();
         lock.lock();

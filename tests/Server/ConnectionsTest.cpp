@@ -13,10 +13,12 @@ constexpr int waitMs = 20000;
 class ConnectionsTest : public ServerFixture {
 protected:
     // A connection of the test's own, to write requests on byte for byte.
-    std::unique_ptr<QTcpSocket> connect()
+    std::unique_ptr<QTcpSocket> connect(const QHostAddress& from = QHostAddress())
     {
         const QUrl server(qEnvironmentVariable("TOVRA_TEST_BACKEND_URL"));
         auto socket = std::make_unique<QTcpSocket>();
+        if (!from.isNull())
+            EXPECT_TRUE(socket->bind(from));
         socket->connectToHost(server.host(), quint16(server.port()));
         EXPECT_TRUE(socket->waitForConnected(waitMs));
         return socket;
@@ -181,8 +183,9 @@ TEST_F(ConnectionsTest, RequestsOverTheLimitsAreRefusedInTheirPlaceAndStoreNothi
 TEST_F(ConnectionsTest, AConnectionAskedToCloseAfterPipelinedRequestsCloses)
 {
     auto socket = connect();
-    const QByteArray me = request("GET", "/v1/users/me", {});
-    socket->write(me + me + me + request("GET", "/v1/users/me", {}, "HTTP/1.1", "Connection: close\r\n") + me);
+    const QByteArray path = "/v1/classes/" + uniqueName("Closing").toLatin1() + "/find";
+    const QByteArray find = request("POST", path, "{}");
+    socket->write(find + find + find + request("POST", path, "{}", "HTTP/1.1", "Connection: close\r\n") + find);
     EXPECT_EQ(answers(*socket, 5).size(), 4);
     EXPECT_TRUE(closedByServer(*socket));
 }
@@ -214,17 +217,18 @@ TEST_F(ConnectionsTest, ACallersSlowWorkDoesNotHoldUpAnotherCaller)
 {
     const Account quiet = signUp();
     const auto own = connect();
-    // Finds of some megabytes each, more than a caller may run at once, over connections of its own.
+    // Finds of 5 MB each, far more than a caller may run at once, over connections of its own from an
+    // address of its own.
     const QString className = uniqueName("Heavy");
-    for (int i = 0; i < 20; ++i)
-        create(className, {{"t", QString(100 * 1024, QLatin1Char('a'))}});
+    for (int i = 0; i < 10; ++i)
+        create(className, {{"t", QString(500 * 1024, QLatin1Char('a'))}});
     const QByteArray slowFind = request("POST", "/v1/classes/" + className.toLatin1() + "/find", "{}");
-    constexpr int connections = 8;
-    constexpr int perConnection = 4;
+    constexpr int connections = 40;
+    constexpr int perConnection = 1;
     std::vector<std::unique_ptr<QTcpSocket>> slow;
     int answered = 0;
     for (int i = 0; i < connections; ++i) {
-        slow.push_back(connect());
+        slow.push_back(connect(QHostAddress("127.0.0.2")));
         QTcpSocket* socket = slow.back().get();
         // Answers counted by their status lines; a line cut between two reads is kept whole by the tail.
         auto tail = std::make_shared<QByteArray>();
