@@ -1,5 +1,7 @@
 #include "Server/ApiRequest.h"
 
+#include <algorithm>
+
 namespace server {
 
 ApiRequest::ApiRequest(const QByteArray& method, const QStringList& path,
@@ -35,6 +37,12 @@ QByteArray ApiRequest::header(const QByteArray& name) const
             return value;
     }
     return QByteArray();
+}
+
+int ApiRequest::headerCount(const QByteArray& name) const
+{
+    return int(std::count_if(m_headers.begin(), m_headers.end(),
+                             [&name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; }));
 }
 
 QString ApiRequest::remoteAddress() const

@@ -20,6 +20,8 @@ public:
     QByteArray body() const;
     // The value of the header with this name, in any case; empty when there is none.
     QByteArray header(const QByteArray& name) const;
+    // How many headers have this name, in any case.
+    int headerCount(const QByteArray& name) const;
     // The caller's IP address as text.
     QString remoteAddress() const;
 

@@ -1,35 +1,22 @@
 #pragma once
 
-#include <QHostAddress>
-#include <QHttpServer>
-#include <QObject>
-#include <QPointer>
-#include <QSslConfiguration>
-#include <QString>
-#include <QHash>
-#include <QThreadPool>
+#include "Server/FairQueue.h"
+#include "Server/HttpServer.h"
 
-#include <atomic>
-#include <deque>
+#include <QHostAddress>
+#include <QString>
+
 #include <memory>
 #include <optional>
 
-class QHttpServerRequest;
-class QHttpServerResponder;
-class QTcpSocket;
-
 namespace server {
 
-class ConnectionGuard;
-
-// The HTTP side: takes every request off its connection, answers it on a worker thread (the store blocks) and
-// writes the answer back on the connection, if that is still open.
-class ApiServer : public QObject {
-    Q_OBJECT
-
+// The API over HTTP: takes every request off its connection, answers it on a worker thread (the store blocks),
+// each caller's work in its turn, and hands the answer back to its connection.
+class ApiServer {
 public:
-    explicit ApiServer(QObject* parent = nullptr);
-    ~ApiServer() override;
+    ApiServer();
+    ~ApiServer();
 
     // Serves HTTPS with the PEM certificate and private key; gives an explanation when they cannot be used.
     std::optional<QString> useTls(const QString& certificatePath, const QString& keyPath);
@@ -39,39 +26,16 @@ public:
     quint16 listen(const QHostAddress& address, quint16 port);
 
 private:
-    // A request's place on its connection: answers go out in the order the requests came.
-    struct Answer {
-        std::shared_ptr<QHttpServerResponder> responder;
-        int status = 0;  // 0 until the answer is ready
-        QByteArray body;
-    };
-    // Workers and how many requests they hold, running or waiting; a full queue answers 503 at once, and so
-    // does a request that has waited too long for a worker, whose caller would soon give up on it anyway.
-    struct Workers {
-        QThreadPool pool;
-        std::atomic<int> held{0};
-        int maximumHeld = 0;
-        qint64 maximumWaitMs = 4000;
-    };
+    void answer(const ApiRequest& request, const QByteArray& peerGroup,
+                const std::shared_ptr<const std::atomic<bool>>& hungUp, const HttpServer::Reply& reply);
 
-    void answer(const QHttpServerRequest& request, QHttpServerResponder&& responder);
-    void sendReadyAnswers(QTcpSocket* socket);
-
-    std::optional<QSslConfiguration> m_tls;
-    int m_connectionTimeoutMs = 30'000;
-    int m_maximumConnections = 1000;
-    QPointer<ConnectionGuard> m_guard;
-    QHttpServer m_http;
-    Workers m_workers;
+    HttpServer::Limits m_limits;
+    // Outlives the queues, so that no worker answers into a server that is gone.
+    HttpServer m_http;
+    FairQueue m_workers;
     // A sign-up hashes its password, slow and 64 MB by design: sign-ups wait for workers of their own rather
     // than hold up the other requests.
-    Workers m_passwordWorkers;
-    struct Connection {
-        std::deque<std::shared_ptr<Answer>> answers;
-        // Set when the peer hangs up: work for it that has not started is dropped.
-        std::shared_ptr<std::atomic<bool>> hungUp = std::make_shared<std::atomic<bool>>(false);
-    };
-    QHash<QTcpSocket*, Connection> m_connections;
+    FairQueue m_passwordWorkers;
 };
 
 }  // namespace server

@@ -12,6 +12,8 @@ public:
 
     // what names the kind of failure; detail is written with it and never holds a value of a request.
     static void report(const QString& what, const QString& detail);
+    // From now on Qt's own messages are written through the log too, each kind at most once a second.
+    static void takeQtMessages();
 };
 
 }  // namespace server

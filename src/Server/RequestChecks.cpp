@@ -94,7 +94,10 @@ std::optional<QJsonObject> RequestChecks::bodyObject(const ApiRequest& request, 
 
 std::optional<QByteArray> RequestChecks::sessionTokenHash(const ApiRequest& request)
 {
-    static const QRegularExpression bearer(QRegularExpression::anchoredPattern(QStringLiteral("Bearer ([0-9a-f]{64})")));
+    // The scheme in any case; two tokens would leave it open which one is meant.
+    static const QRegularExpression bearer(QRegularExpression::anchoredPattern(QStringLiteral("(?i:bearer) +([0-9a-f]{64})")));
+    if (request.headerCount("Authorization") != 1)
+        return std::nullopt;
     const auto match = bearer.match(QString::fromLatin1(request.header("Authorization")));
     if (!match.hasMatch())
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "Server/ApiServer.h"
+#include "Server/FailureLog.h"
 #include "Server/PostgresStore.h"
 
 #include <QCommandLineParser>
@@ -33,6 +34,7 @@ int connectionLimit()
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    server::FailureLog::takeQtMessages();
     QCoreApplication::setApplicationName(QStringLiteral("tovra-server"));
 
     QCommandLineParser parser;

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include <sys/resource.h>
+
 namespace {
 
 // A tovra-server of the test's own on the test database, so that its options and its output can be looked at.
@@ -131,10 +136,65 @@ TEST_F(ServerProcessTest, IdleAndSlowConnectionsAreClosedAndOthersAreServed)
     auto answered = connection();
     answered->write("GET /v1/nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
     ASSERT_TRUE(answered->waitForReadyRead(10000));
-    for (QTcpSocket* socket : {idle.get(), halfHeaders.get(), halfBody.get(), answered.get()}) {
+    // Answered in one go, then idle.
+    auto pipelined = connection();
+    pipelined->write(QByteArray("GET /v1/nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").repeated(3));
+    QByteArray pipelinedAnswers;
+    while (pipelinedAnswers.count("HTTP/1.1 401") < 3 && pipelined->waitForReadyRead(10000))
+        pipelinedAnswers += pipelined->readAll();
+    EXPECT_EQ(pipelinedAnswers.count("HTTP/1.1 401"), 3);
+    for (QTcpSocket* socket : {idle.get(), halfHeaders.get(), halfBody.get(), answered.get(), pipelined.get()}) {
         socket->readAll();
         EXPECT_TRUE(socket->state() == QAbstractSocket::UnconnectedState || socket->waitForDisconnected(20000));
     }
     RawHttpClient http(url);
     EXPECT_EQ(http.send("GET", "/v1/nowhere", {}, clientHeaders()).status, 404) << "a new caller is served";
+}
+
+TEST_F(ServerProcessTest, ConnectionsAreCappedPerAddressAndTheIdleLongestMakesRoom)
+{
+    // Descriptors for 80 connections.
+    server.setChildProcessModifier([] {
+        const rlimit descriptors{160, 160};
+        setrlimit(RLIMIT_NOFILE, &descriptors);
+    });
+    const QUrl url = start({});
+    ASSERT_FALSE(url.isEmpty()) << output.toStdString();
+    // A connection from the address that is answered, or nullptr when the server closes it.
+    const auto served = [&url](const char* address) {
+        auto socket = std::make_unique<QTcpSocket>();
+        EXPECT_TRUE(socket->bind(QHostAddress(QString::fromLatin1(address))));
+        socket->connectToHost(url.host(), quint16(url.port()));
+        EXPECT_TRUE(socket->waitForConnected(10000));
+        socket->write("GET /v1/nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray answer;
+        while (!answer.contains("\r\n\r\n{") && socket->waitForReadyRead(10000))
+            answer += socket->readAll();
+        return answer.startsWith("HTTP/1.1 401") ? std::move(socket) : nullptr;
+    };
+    const auto stillServes = [](QTcpSocket& socket) {
+        socket.write("GET /v1/nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        return socket.waitForReadyRead(10000) && socket.readAll().startsWith("HTTP/1.1 401");
+    };
+
+    std::vector<std::unique_ptr<QTcpSocket>> open;
+    for (int i = 0; i < 64; ++i) {
+        open.push_back(served("127.0.0.2"));
+        ASSERT_TRUE(open.back()) << "connection " << i;
+    }
+    EXPECT_FALSE(served("127.0.0.2")) << "one more from the same address";
+    for (int i = 0; i < 16; ++i) {
+        open.push_back(served("127.0.0.3"));
+        ASSERT_TRUE(open.back()) << "connection " << i << " from another address";
+    }
+    // The server is full: each newcomer closes the connection idle longest.
+    for (const char* address : {"127.0.0.4", "127.0.0.5"})
+        open.push_back(served(address));
+    EXPECT_TRUE(open[80] && open[81]) << "newcomers are served";
+    for (int i : {0, 1}) {
+        EXPECT_TRUE(open[i]->state() == QAbstractSocket::UnconnectedState || open[i]->waitForDisconnected(10000))
+            << "connection " << i << " was idle longest";
+    }
+    EXPECT_TRUE(stillServes(*open[2]));
+    EXPECT_TRUE(stillServes(*open[79]));
 }
