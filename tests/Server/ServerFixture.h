@@ -39,6 +39,9 @@ protected:
     RawHttpClient::Response callAs(const Account& account, const QByteArray& method, const QByteArray& path,
                                    const QJsonObject& body);
 
+    // Runs a statement on the test database (scripts/test gives its options) and gives what it prints.
+    static QByteArray sql(const QString& statement);
+
     // A class name no other test uses.
     static QString uniqueName(const QString& prefix);
     // A user name (digits) no other test uses.
