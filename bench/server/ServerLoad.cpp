@@ -190,13 +190,13 @@ struct UserTimes {
     int failed = 0;  // answers other than 200
 };
 
-// One user's find of their meetings and log-in, one after the other for a while; the medians.
-UserTimes userTimes(const Run& run, const QString& me, const QByteArray& token, qint64 forMs)
+// One user's find of their meetings and log-in, one after the other for a while; the medians. The session is
+// the newest one the log-ins gave.
+UserTimes userTimes(const Run& run, const QString& me, QByteArray& session, qint64 forMs)
 {
     RawHttpClient http(run.url);
     QList<double> finds, logIns;
     int failed = 0;
-    QByteArray session = token;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < forMs) {
@@ -611,12 +611,13 @@ int main(int argc, char* argv[])
         for (int i = 0; i < run.clients; ++i)
             taken << username(run, i);
         makeOwnObjects(run, attacker, 3000);
+        QByteArray session = results[0].token;
         // Every phase is measured the same way: the attack started (or none), a moment for it to get under way,
         // then the user's find and log-in for the phase's length.
         const auto measure = [&](const std::function<std::vector<Attack::Loop>()>& loops) {
             Attack attack(loops ? loops() : std::vector<Attack::Loop>());
             QThread::msleep(2000);
-            return userTimes(run, me, results[0].token, attackMs);
+            return userTimes(run, me, session, attackMs);
         };
         const UserTimes quiet = measure(nullptr);
         out << QStringLiteral("one user, quiet: find %1 ms, log-in %2 ms, answers other than 200: %3\n")
