@@ -13,6 +13,10 @@
 // shared with other tests running at once, so every test works in classes and user names of its own. Each test
 // has a user of its own, signed up before it starts, whose session its object requests carry.
 class ServerFixture : public ::testing::Test {
+public:
+    // Runs a statement on the test database (scripts/test gives its options) and gives what it prints.
+    static QByteArray sql(const QString& statement);
+
 protected:
     ServerFixture();
     void SetUp() override;
@@ -38,9 +42,6 @@ protected:
     // A request as this user.
     RawHttpClient::Response callAs(const Account& account, const QByteArray& method, const QByteArray& path,
                                    const QJsonObject& body);
-
-    // Runs a statement on the test database (scripts/test gives its options) and gives what it prints.
-    static QByteArray sql(const QString& statement);
 
     // A class name no other test uses.
     static QString uniqueName(const QString& prefix);

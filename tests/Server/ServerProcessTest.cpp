@@ -1,3 +1,4 @@
+#include "Server/ServerFixture.h"
 #include "Support/RawHttpClient.h"
 
 #include <QDeadlineTimer>
@@ -137,4 +138,16 @@ TEST_F(ServerProcessTest, IdleAndSlowConnectionsAreClosedAndOthersAreServed)
     }
     RawHttpClient http(url);
     EXPECT_EQ(http.send("GET", "/v1/nowhere", {}, clientHeaders()).status, 404) << "a new caller is served";
+}
+
+TEST_F(ServerProcessTest, FailedLogInsOverIPv6CountForTheCallersSlash64)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_DATABASE_OPTIONS")) << "run through scripts/test";
+    const QUrl url = start({"--listen", "::1"});
+    ASSERT_FALSE(url.isEmpty()) << output.toStdString();
+    const QString failures = "SELECT COALESCE(sum(failures), 0) FROM login_failures WHERE address = '::/64'";
+    const int before = ServerFixture::sql(failures).toInt();
+    RawHttpClient http(url);
+    EXPECT_EQ(http.send("POST", "/v1/login", R"({"username": "5550001", "password": "guess"})", clientHeaders()).errorCode(), 203);
+    EXPECT_EQ(ServerFixture::sql(failures).toInt(), before + 1);
 }
