@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QRegularExpression>
 
@@ -23,13 +22,6 @@ protected:
     }
 
     static QByteArray bearer(const QString& token) { return "Bearer " + token.toLatin1(); }
-
-    // A loopback address no other test calls from, whose failures are its own.
-    static QString strangerAddress()
-    {
-        const quint32 host = QRandomGenerator::global()->bounded(0x10000u, 0xFFFFFFu);
-        return QHostAddress((127u << 24) | host).toString();
-    }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Server/ServerFixture.h"
 
 #include <QDir>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -73,6 +74,12 @@ QByteArray ServerFixture::sql(const QString& statement)
     EXPECT_TRUE(psql.waitForFinished(30000));
     EXPECT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
     return psql.readAllStandardOutput().trimmed();
+}
+
+QString ServerFixture::strangerAddress()
+{
+    const quint32 host = QRandomGenerator::global()->bounded(0x10000u, 0xFFFFFFu);
+    return QHostAddress((127u << 24) | host).toString();
 }
 
 QString ServerFixture::uniqueName(const QString& prefix)

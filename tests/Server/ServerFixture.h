@@ -16,6 +16,8 @@ class ServerFixture : public ::testing::Test {
 public:
     // Runs a statement on the test database (scripts/test gives its options) and gives what it prints.
     static QByteArray sql(const QString& statement);
+    // A loopback address other than 127.0.0.1 that no other test calls from, whose failed log-ins are its own.
+    static QString strangerAddress();
 
 protected:
     ServerFixture();
