@@ -2,8 +2,12 @@
 // application makes at log-in and a background save. Afterwards every acknowledged save must be found. With
 // --database, the database is stopped and started again halfway through; errors are allowed only meanwhile.
 // A sign-up that the server answers "busy" (503, code 155) is no error: it is tried again a little later.
-// Then one user's find and log-in are timed on a quiet server and again while attacks run: finds and wrong
-// log-ins sent and hung up, connections left idle or with half-sent headers. With --server-pid, the server's peak
+// Then one user's find and log-in are timed on a quiet server and again while each attack runs alone: finds and
+// wrong log-ins sent and hung up with connections left idle or with half-sent headers, pipelined requests that
+// end in a body never sent, blank-line connections from many loopback addresses, wrong log-ins of the user's
+// name from other addresses, finds over the stranger's own objects, sign-ups of taken names, and meetings of
+// nearly the most a meeting holds inviting another user, whose find of them is timed too. Attacks come only
+// from loopback addresses (127.0.0.0/8), are bounded in connections and last --attack-seconds each. With --server-pid, the server's peak
 // memory is given too. With --results, the figures also go to a file in the form scripts/bench reads from every
 // benchmark.
 
@@ -14,6 +18,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -32,6 +37,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -183,13 +190,13 @@ struct UserTimes {
     int failed = 0;  // answers other than 200
 };
 
-// One user's find of their meetings and log-in, one after the other for a while; the medians.
-UserTimes userTimes(const Run& run, const QString& me, const QByteArray& token, qint64 forMs)
+// One user's find of their meetings and log-in, one after the other for a while; the medians. The session is
+// the newest one the log-ins gave.
+UserTimes userTimes(const Run& run, const QString& me, QByteArray& session, qint64 forMs)
 {
     RawHttpClient http(run.url);
     QList<double> finds, logIns;
     int failed = 0;
-    QByteArray session = token;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < forMs) {
@@ -212,72 +219,20 @@ UserTimes userTimes(const Run& run, const QString& me, const QByteArray& token, 
     return {percentile(finds, 0.5), percentile(logIns, 0.5), failed};
 }
 
-// What a stranger with the build's key tries, in threads of its own until stopped: finds as large as the limits
-// let through and wrong log-ins, each sent and hung up, a find over the limits, and connections left idle or
-// with half-sent headers.
-class Attacks {
+// A stranger's attack: loops, each on a thread of its own, run until the attack ends.
+class Attack {
 public:
-    Attacks(const Run& run, const QByteArray& token)
+    using Loop = std::function<void(const std::atomic<bool>& stop)>;
+
+    explicit Attack(const std::vector<Loop>& loops)
     {
-        QJsonArray elements;
-        for (int i = 0; i < 100; ++i)
-            elements.append(QStringLiteral("%1").arg(i, 50, 10, QLatin1Char('x')));
-        QJsonArray where;
-        for (int i = 0; i < 16; ++i)
-            where.append(constraint("attendees", "all", elements));
-        const QByteArray largeFind = json({{"where", where}});
-        QJsonArray tooMany;
-        for (int i = 0; i < 30'000; ++i)
-            tooMany.append(QString::number(i));
-        const QByteArray hugeFind = json({{"where", QJsonArray{constraint("attendees", "all", tooMany)}}});
-        const auto loop = [this](const std::function<void()>& attack) {
-            m_threads.emplace_back(QThread::create([this, attack] {
-                while (!m_stop)
-                    attack();
-            }));
+        for (const Loop& loop : loops) {
+            m_threads.emplace_back(QThread::create([this, loop] { loop(m_stop); }));
             m_threads.back()->start();
-        };
-        for (int i = 0; i < 4; ++i)
-            loop([&run, largeFind, token] {
-                RawHttpClient(run.url).sendAndHangUp("POST", "/v1/classes/Meeting/find", largeFind, clientHeaders(token));
-            });
-        loop([&run, hugeFind, token] {
-            RawHttpClient(run.url).sendAndHangUp("POST", "/v1/classes/Meeting/find", hugeFind, clientHeaders(token));
-        });
-        // 300 wrong log-ins, as many as one address may fail without being refused log-ins for a while.
-        loop([this, &run] {
-            if (m_wrongLogIns++ >= 300) {
-                QThread::msleep(100);
-                return;
-            }
-            const QString name = QString::number(5'550'000'000LL + QRandomGenerator::global()->bounded(1'000'000));
-            RawHttpClient(run.url).sendAndHangUp("POST", "/v1/login", json({{"username", name}, {"password", "guess"}}),
-                                                 clientHeaders());
-        });
-        // Connections that hold on: the server closes them after its time-out, and they come back.
-        m_threads.emplace_back(QThread::create([this, &run] {
-            std::vector<std::unique_ptr<QTcpSocket>> held;
-            while (!m_stop) {
-                std::erase_if(held, [](const auto& socket) { return socket->state() != QAbstractSocket::ConnectedState; });
-                while (held.size() < 200) {
-                    auto socket = std::make_unique<QTcpSocket>();
-                    socket->connectToHost(run.url.host(), quint16(run.url.port()));
-                    if (!socket->waitForConnected(5000))
-                        break;
-                    if (held.size() % 2)
-                        socket->write("POST /v1/classes/Meeting/find HTTP/1.1\r\nHost: x\r\nX-Tovra-");
-                    socket->waitForBytesWritten(1000);
-                    held.push_back(std::move(socket));
-                }
-                for (const auto& socket : held)
-                    socket->waitForReadyRead(0);
-                QThread::msleep(200);
-            }
-        }));
-        m_threads.back()->start();
+        }
     }
 
-    ~Attacks()
+    ~Attack()
     {
         m_stop = true;
         for (auto& thread : m_threads)
@@ -286,9 +241,225 @@ public:
 
 private:
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_wrongLogIns{0};
     std::vector<std::unique_ptr<QThread>> m_threads;
 };
+
+// A loopback address of 127.0.0.0/8 other than 127.0.0.1, which the quiet user calls from.
+QHostAddress strangerAddress(quint32 number)
+{
+    return QHostAddress((127u << 24) | (0x010000u + number % 0xFEFFFFu));
+}
+
+// Repeats the step until stopped.
+Attack::Loop repeat(const std::function<void()>& step)
+{
+    return [step](const std::atomic<bool>& stop) {
+        while (!stop)
+            step();
+    };
+}
+
+std::vector<Attack::Loop> times(int count, const Attack::Loop& loop)
+{
+    return std::vector<Attack::Loop>(size_t(count), loop);
+}
+
+// Connections that hold on, every writeEvery-th with the bytes given, from so many addresses (0: the usual one),
+// up to the count at once: the server closes them after its time-out, and they come back.
+Attack::Loop heldConnections(const Run& run, int count, int addresses, const QByteArray& bytes, int writeEvery)
+{
+    return [&run, count, addresses, bytes, writeEvery](const std::atomic<bool>& stop) {
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        quint32 next = 0;
+        while (!stop) {
+            std::erase_if(held, [](const auto& socket) { return socket->state() != QAbstractSocket::ConnectedState; });
+            while (!stop && int(held.size()) < count) {
+                auto socket = std::make_unique<QTcpSocket>();
+                if (addresses > 0)
+                    socket->bind(strangerAddress(next++ % quint32(addresses)));
+                socket->connectToHost(run.url.host(), quint16(run.url.port()));
+                if (!socket->waitForConnected(2000))
+                    break;
+                if (held.size() % size_t(writeEvery) == 0)
+                    socket->write(bytes);
+                socket->waitForBytesWritten(100);
+                held.push_back(std::move(socket));
+            }
+            for (const auto& socket : held)
+                socket->waitForReadyRead(0);
+            QThread::msleep(200);
+        }
+    };
+}
+
+// What strangers with the build's key try, one attack at a time.
+struct Attacks {
+    QString name;
+    std::function<std::vector<Attack::Loop>()> loops;
+};
+
+std::vector<Attacks> attacks(const Run& run, const QByteArray& attacker, const QString& quietUser,
+                             const QStringList& takenNames)
+{
+    QJsonArray elements;
+    for (int i = 0; i < 100; ++i)
+        elements.append(QStringLiteral("%1").arg(i, 50, 10, QLatin1Char('x')));
+    QJsonArray where;
+    for (int i = 0; i < 16; ++i)
+        where.append(constraint("attendees", "all", elements));
+    const QByteArray largeFind = json({{"where", where}});
+    QJsonArray tooMany;
+    for (int i = 0; i < 30'000; ++i)
+        tooMany.append(QString::number(i));
+    const QByteArray hugeFind = json({{"where", QJsonArray{constraint("attendees", "all", tooMany)}}});
+    QByteArray pipelined;
+    const QByteArray smallFind = json({{"where", QJsonArray{constraint("host", "eq", "1")}}});
+    for (int i = 0; i < 16; ++i) {
+        pipelined += "POST /v1/classes/Meeting/find HTTP/1.1\r\nHost: x\r\nX-Tovra-Application-Id: " TOVRA_APPLICATION_ID
+                     "\r\nX-Tovra-Client-Key: " TOVRA_CLIENT_KEY "\r\nAuthorization: Bearer " + attacker +
+                     "\r\nContent-Length: " + QByteArray::number(smallFind.size()) + "\r\n\r\n" + smallFind;
+    }
+    // The last one's body is the next request's headers, if the server loses its place.
+    pipelined += "POST /v1/classes/Meeting/find HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n";
+    auto wrongLogIns = std::make_shared<std::atomic<int>>(0);
+
+    return {
+        {"finds and wrong log-ins sent and hung up, idle and half-sent connections", [=, &run] {
+             std::vector<Attack::Loop> loops = times(4, repeat([&run, largeFind, attacker] {
+                 RawHttpClient(run.url).sendAndHangUp("POST", "/v1/classes/Meeting/find", largeFind, clientHeaders(attacker));
+             }));
+             loops.push_back(repeat([&run, hugeFind, attacker] {
+                 RawHttpClient(run.url).sendAndHangUp("POST", "/v1/classes/Meeting/find", hugeFind, clientHeaders(attacker));
+             }));
+             loops.push_back(repeat([&run, wrongLogIns] {
+                 if ((*wrongLogIns)++ >= 300) {
+                     QThread::msleep(100);
+                     return;
+                 }
+                 const QString name = QString::number(5'550'000'000LL + QRandomGenerator::global()->bounded(1'000'000));
+                 RawHttpClient(run.url).sendAndHangUp("POST", "/v1/login", json({{"username", name}, {"password", "guess"}}),
+                                                      clientHeaders());
+             }));
+             loops.push_back(heldConnections(run, 200, 0, "POST /v1/classes/Meeting/find HTTP/1.1\r\nHost: x\r\nX-Tovra-", 2));
+             return loops;
+         }},
+        {"pipelined requests that end in a body announced and never sent", [=, &run] {
+             return times(4, repeat([&run, pipelined] {
+                 QTcpSocket socket;
+                 socket.connectToHost(run.url.host(), quint16(run.url.port()));
+                 if (!socket.waitForConnected(2000))
+                     return;
+                 socket.write(pipelined);
+                 QElapsedTimer reading;
+                 reading.start();
+                 while (!reading.hasExpired(1000) && socket.waitForReadyRead(200))
+                     socket.readAll();
+             }));
+         }},
+        {"blank-line connections, 2,000 from 40 addresses", [=, &run] {
+             return times(4, heldConnections(run, 500, 40, "\r\n\r\n", 1));
+         }},
+        {"wrong log-ins of the user's name from other addresses, kept alive", [=, &run] {
+             return times(4, [&run, quietUser](const std::atomic<bool>& stop) {
+                 RawHttpClient http(run.url);
+                 http.setLocalAddress(strangerAddress(QRandomGenerator::global()->generate()));
+                 const QByteArray body = json({{"username", quietUser}, {"password", "guess"}});
+                 while (!stop)
+                     http.send("POST", "/v1/login", body, clientHeaders());
+             });
+         }},
+        {"finds over the stranger's own 3,000 objects, every page read", [=, &run] {
+             return times(8, [&run, attacker](const std::atomic<bool>& stop) {
+                 RawHttpClient http(run.url);
+                 while (!stop) {
+                     QJsonObject find{{"order", "text"}};
+                     for (int page = 0; page < 10 && !stop; ++page) {
+                         const auto answer = http.send("POST", "/v1/classes/Junk/find", json(find), clientHeaders(attacker));
+                         const QJsonValue continuation = answer.json().value("continuation");
+                         if (!continuation.isString())
+                             break;
+                         find.insert("continuation", continuation);
+                     }
+                 }
+             });
+         }},
+        {"sign-ups of taken names with the build's password, 30 callers", [=, &run] {
+             return times(30, [&run, takenNames](const std::atomic<bool>& stop) {
+                 RawHttpClient http(run.url);
+                 while (!stop) {
+                     const QString name = takenNames.value(int(QRandomGenerator::global()->bounded(qsizetype(takenNames.size()))));
+                     http.send("POST", "/v1/users", json({{"username", name}, {"password", TOVRA_ACCOUNT_PASSWORD}}),
+                               clientHeaders());
+                 }
+             });
+         }},
+    };
+}
+
+// The stranger's own objects for the finds over them, made before the attacks.
+void makeOwnObjects(const Run& run, const QByteArray& attacker, int count)
+{
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back(QThread::create([&run, attacker, count, t] {
+            RawHttpClient http(run.url);
+            for (int i = t; i < count; i += 8) {
+                const QJsonObject values{{"text", QStringLiteral("%1").arg(i, 900, 10, QLatin1Char('j'))}};
+                http.send("POST", "/v1/classes/Junk", json({{"values", values}}), clientHeaders(attacker));
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        thread->wait();
+}
+
+// Meetings of nearly the most a meeting may hold, inviting the victim; gives how many the server took.
+int inviteToHugeMeetings(const Run& run, const QString& host, const QByteArray& hostToken, const QString& victim, int count)
+{
+    RawHttpClient http(run.url);
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+        const QJsonObject values{{"host", host},
+                                 {"status", "Sent"},
+                                 {"title", QString(250'000, 'h')},
+                                 {"startDate", QJsonObject{{"date", double(QDateTime::currentMSecsSinceEpoch() + day)}}},
+                                 {"attendees", QJsonArray{host, victim}}};
+        made += http.send("POST", "/v1/classes/Meeting", json({{"values", values}}), clientHeaders(hostToken)).status == 201;
+    }
+    return made;
+}
+
+struct VictimFind {
+    double milliseconds = 0;
+    int status = 0;
+    int pages = 0;
+    qsizetype meetings = 0;
+    qsizetype bytes = 0;
+};
+
+// The victim's find of the meetings inviting them, every page read.
+VictimFind victimFind(const Run& run, const QString& victim, const QByteArray& token)
+{
+    RawHttpClient http(run.url);
+    VictimFind result;
+    QJsonObject find{{"where", QJsonArray{constraint("attendees", "all", QJsonArray{victim})}}, {"order", "startDate"}};
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const auto answer = http.send("POST", "/v1/classes/Meeting/find", json(find), clientHeaders(token));
+        result.status = answer.status;
+        ++result.pages;
+        result.bytes += answer.body.size();
+        result.meetings += answer.json().value("results").toArray().size();
+        const QJsonValue continuation = answer.json().value("continuation");
+        if (answer.status != 200 || !continuation.isString() || result.pages >= 100)
+            break;
+        find.insert("continuation", continuation);
+    }
+    result.milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    return result;
+}
 
 // The peak of the process's resident memory in MB, or -1.
 double peakMemoryMb(const QString& pid)
@@ -320,6 +491,13 @@ int main(int argc, char* argv[])
     const QCommandLineOption attackSeconds("attack-seconds", "Length of the attacks (default 20; 0: none).", "seconds", "20");
     parser.addOptions({url, clients, seconds, database, resultsFile, serverPid, attackSeconds});
     parser.process(application);
+
+    // Room for the attacks' connections.
+    rlimit descriptors{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) == 0) {
+        descriptors.rlim_cur = descriptors.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &descriptors);
+    }
 
     Run run;
     run.url = QUrl(parser.value(url));
@@ -424,27 +602,60 @@ int main(int argc, char* argv[])
         << ", errors outside the restart " << unexpectedErrors << Qt::endl;
 
     const qint64 attackMs = std::clamp(parser.value(attackSeconds).toLongLong(), 0LL, 600LL) * 1000;
-    if (attackMs > 0 && !results.empty() && !results[0].token.isEmpty()) {
+    if (attackMs > 0 && results.size() >= 3 && !results[0].token.isEmpty() && !results[1].token.isEmpty() &&
+        !results[2].token.isEmpty()) {
         const QString me = username(run, 0);
-        const UserTimes quiet = userTimes(run, me, results[0].token, std::min<qint64>(attackMs / 2, 10'000));
-        UserTimes attacked;
-        {
-            Attacks attacks(run, results[0].token);
-            QThread::msleep(2000);  // the attacks under way
-            attacked = userTimes(run, me, results[0].token, attackMs);
-        }
-        out << QStringLiteral("one user, quiet: find %1 ms, log-in %2 ms; during the attacks: find %3 ms (%4 x), "
-                              "log-in %5 ms (%6 x); target: within 2 x; answers other than 200: %7 quiet, %8 attacked\n")
+        const QString victim = username(run, 1);
+        const QByteArray attacker = results[2].token;
+        QStringList taken;
+        for (int i = 0; i < run.clients; ++i)
+            taken << username(run, i);
+        makeOwnObjects(run, attacker, 3000);
+        QByteArray session = results[0].token;
+        // Every phase is measured the same way: the attack started (or none), a moment for it to get under way,
+        // then the user's find and log-in for the phase's length.
+        const auto measure = [&](const std::function<std::vector<Attack::Loop>()>& loops) {
+            Attack attack(loops ? loops() : std::vector<Attack::Loop>());
+            QThread::msleep(2000);
+            return userTimes(run, me, session, attackMs);
+        };
+        const UserTimes quiet = measure(nullptr);
+        out << QStringLiteral("one user, quiet: find %1 ms, log-in %2 ms, answers other than 200: %3\n")
                    .arg(quiet.find, 0, 'f', 2)
                    .arg(quiet.logIn, 0, 'f', 2)
-                   .arg(attacked.find, 0, 'f', 2)
-                   .arg(attacked.find / quiet.find, 0, 'f', 2)
-                   .arg(attacked.logIn, 0, 'f', 2)
-                   .arg(attacked.logIn / quiet.logIn, 0, 'f', 2)
-                   .arg(quiet.failed)
-                   .arg(attacked.failed);
-        figures << figure("server under attack: a user's find ÷ quiet", "at most 2 ×", "×", attacked.find / quiet.find)
-                << figure("server under attack: a user's log-in ÷ quiet", "at most 2 ×", "×", attacked.logIn / quiet.logIn);
+                   .arg(quiet.failed);
+        const auto report = [&](const QString& name, const UserTimes& attacked) {
+            out << QStringLiteral("  during %1: find %2 ms (%3 x), log-in %4 ms (%5 x), answers other than 200: %6\n")
+                       .arg(name)
+                       .arg(attacked.find, 0, 'f', 2)
+                       .arg(attacked.find / quiet.find, 0, 'f', 2)
+                       .arg(attacked.logIn, 0, 'f', 2)
+                       .arg(attacked.logIn / quiet.logIn, 0, 'f', 2)
+                       .arg(attacked.failed)
+                << Qt::flush;
+            figures << figure("server under attack, " + name + ": a user's find ÷ quiet", "at most 2 ×", "×",
+                              attacked.find / quiet.find)
+                    << figure("server under attack, " + name + ": a user's log-in ÷ quiet", "at most 2 ×", "×",
+                              attacked.logIn / quiet.logIn);
+        };
+        for (const Attacks& attack : attacks(run, attacker, me, taken))
+            report(attack.name, measure(attack.loops));
+
+        const int invitations = inviteToHugeMeetings(run, username(run, 2), attacker, victim, 34);
+        report(QStringLiteral("a victim invited to %1 meetings of 250 KB").arg(invitations), measure(nullptr));
+        const VictimFind invited = victimFind(run, victim, results[1].token);
+        out << QStringLiteral("  the victim's find of their invitations: %1 ms, status %2, %3 meetings in %4 pages, %5 MB\n")
+                   .arg(invited.milliseconds, 0, 'f', 2)
+                   .arg(invited.status)
+                   .arg(invited.meetings)
+                   .arg(invited.pages)
+                   .arg(double(invited.bytes) / 1048576.0, 0, 'f', 2);
+        figures << figure("server under attack: a victim's find of 34 huge invitations", "report", "ms", invited.milliseconds);
+        const UserTimes after = measure(nullptr);
+        out << QStringLiteral("one user, quiet again: find %1 ms, log-in %2 ms, answers other than 200: %3\n")
+                   .arg(after.find, 0, 'f', 2)
+                   .arg(after.logIn, 0, 'f', 2)
+                   .arg(after.failed);
     }
     const double peak = peakMemoryMb(parser.value(serverPid));
     if (peak >= 0) {

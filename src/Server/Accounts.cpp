@@ -32,6 +32,11 @@ Error invalidCredentials()
     return Error(Error::Code::InvalidCredentials, QStringLiteral("Invalid username/password."));
 }
 
+Error usernameTaken()
+{
+    return Error(Error::Code::UsernameTaken, QStringLiteral("Account already exists for this username."));
+}
+
 // A new session for the user: 32 random bytes as hexadecimal, of which the store keeps only the hash.
 std::optional<Accounts::Session> openSession(const QString& userId, const QString& username, std::optional<Error>& error)
 {
@@ -47,17 +52,23 @@ std::optional<Accounts::Session> openSession(const QString& userId, const QStrin
 }  // namespace
 
 std::optional<Accounts::Session> Accounts::signUp(const QString& username, const QString& password,
-                                                  std::optional<Error>& error)
+                                                  const QString& address, std::optional<Error>& error)
 {
-    if ((error = checkCredentials(username, password)))
+    if ((error = checkCredentials(username, password)) || (error = LoginThrottle::takeTry(address)))
         return std::nullopt;
-    // Every account has the build's password: a name taken says so whatever the password, a free one is
-    // refused with any other.
+    // Every account has the build's password: any other is refused as for a free name, so that nobody learns
+    // who has an account, and it counts as a failed log-in.
     if (!RequestChecks::isAccountPassword(password)) {
-        const auto existing = PostgresStore::account(username, error);
-        if (!error)
-            error = existing ? Error(Error::Code::UsernameTaken, QStringLiteral("Account already exists for this username."))
-                             : invalidCredentials();
+        LoginThrottle::failed(address);
+        error = invalidCredentials();
+        return std::nullopt;
+    }
+    // A taken name is told before the hash, which is the costly part.
+    const auto existing = PostgresStore::account(username, error);
+    if (error)
+        return std::nullopt;
+    if (existing) {
+        error = usernameTaken();
         return std::nullopt;
     }
     const auto hash = backend::PasswordHash::of(password);
@@ -74,12 +85,8 @@ std::optional<Accounts::Session> Accounts::signUp(const QString& username, const
 std::optional<Accounts::Session> Accounts::logIn(const QString& username, const QString& password,
                                                  const QString& address, std::optional<Error>& error)
 {
-    if ((error = checkCredentials(username, password)))
+    if ((error = checkCredentials(username, password)) || (error = LoginThrottle::takeTry(address)))
         return std::nullopt;
-    if (!LoginThrottle::allows(username, address)) {
-        error = Error(Error::Code::ServerBusy, QStringLiteral("Too many failed log-ins; try again in some minutes."));
-        return std::nullopt;
-    }
     // The build's password is every account's, so it is the one check: an account that someone took with a
     // password of their own before that rule goes back to the number's owner.
     std::optional<PostgresStore::Account> account;
@@ -89,7 +96,7 @@ std::optional<Accounts::Session> Accounts::logIn(const QString& username, const 
             return std::nullopt;
     }
     if (!account) {
-        LoginThrottle::failed(username, address);
+        LoginThrottle::failed(address);
         error = invalidCredentials();
         return std::nullopt;
     }

@@ -22,8 +22,9 @@ public:
         QByteArray token;  // empty for the current user: a token is handed out once, when it is made
     };
 
-    static std::optional<Session> signUp(const QString& username, const QString& password, std::optional<Error>& error);
     // address: the caller's, for the count of failed log-ins.
+    static std::optional<Session> signUp(const QString& username, const QString& password, const QString& address,
+                                         std::optional<Error>& error);
     static std::optional<Session> logIn(const QString& username, const QString& password, const QString& address,
                                         std::optional<Error>& error);
     static std::optional<Error> logOut(const QByteArray& tokenHash);

@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace server {
 
@@ -30,7 +31,7 @@ ApiReply invalid(Error::Code code, const QString& message)
 }
 
 // The checked "values" of a body, in the wire form the store keeps.
-std::optional<QByteArray> storableValues(const QJsonObject& body, std::optional<Error>& error)
+std::optional<QByteArray> storableValues(const QString& className, const QJsonObject& body, std::optional<Error>& error)
 {
     const auto values = WireFormat::decodeValues(body.value(valuesKey));
     if (!values) {
@@ -39,7 +40,10 @@ std::optional<QByteArray> storableValues(const QJsonObject& body, std::optional<
     }
     if ((error = RequestChecks::checkValues(*values)))
         return std::nullopt;
-    return QJsonDocument(WireFormat::encode(*values)).toJson(QJsonDocument::Compact);
+    QByteArray stored = QJsonDocument(WireFormat::encode(*values)).toJson(QJsonDocument::Compact);
+    if ((error = RequestChecks::checkStoredSize(className, stored)))
+        return std::nullopt;
+    return stored;
 }
 
 QJsonObject objectJson(const QString& objectId, qint64 revision, const QByteArray& values)
@@ -67,7 +71,7 @@ ApiReply createObject(const QString& className, const ObjectAccess::Caller& user
 {
     std::optional<Error> error;
     const auto body = RequestChecks::bodyObject(request, error);
-    const auto values = body ? storableValues(*body, error) : std::nullopt;
+    const auto values = body ? storableValues(className, *body, error) : std::nullopt;
     if (!values)
         return ApiReply::failure(*error);
     if ((error = ObjectAccess::mayCreate(className, user, JsonReader::parse(*values).object())))
@@ -110,7 +114,7 @@ ApiReply replaceObject(const QString& className, const QString& objectId, const 
 {
     std::optional<Error> error;
     const auto body = RequestChecks::bodyObject(request, error);
-    const auto values = body ? storableValues(*body, error) : std::nullopt;
+    const auto values = body ? storableValues(className, *body, error) : std::nullopt;
     if (!values)
         return ApiReply::failure(*error);
     const auto wanted = RequestChecks::revision(*body, error);
@@ -175,6 +179,29 @@ std::optional<Error> checkConstraintShapes(const QJsonArray& where)
     return std::nullopt;
 }
 
+const QString continuationKey = QStringLiteral("continuation");
+// What a page's answer holds besides its objects: {"continuation":"<digits>","results":[]}.
+constexpr qsizetype pageFrame = 64;
+
+QByteArray compact(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Where the find goes on: 0 for its first page, else the continuation the page before gave.
+qint64 continuation(const QJsonObject& body, std::optional<Error>& error)
+{
+    const QJsonValue given = body.value(continuationKey);
+    if (given.isUndefined() || given.isNull())
+        return 0;
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,15}")));
+    if (!given.isString() || !digits.match(given.toString()).hasMatch()) {
+        error = Error(Error::Code::InvalidValue, QStringLiteral("\"continuation\" must be one that a find gave."));
+        return 0;
+    }
+    return given.toString().toLongLong();
+}
+
 ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user, const ApiRequest& request)
 {
     std::optional<Error> error;
@@ -202,15 +229,30 @@ ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user,
     if (orderKey && (error = Names::check(*orderKey, Error::Code::InvalidKeyName)))
         return ApiReply::failure(*error);
 
+    const auto offset = continuation(*body, error);
+    if (error)
+        return ApiReply::failure(*error);
+
+    PostgresStore::Page page;
+    page.offset = offset;
+    page.maximumCount = RequestChecks::pageObjects;
+    page.maximumBytes = RequestChecks::pageBytes - pageFrame;
+    // Each object as it is sent: its text and the comma before it.
+    page.sizeOf = [](const PostgresStore::Found& object) {
+        return compact(objectJson(object.objectId, object.revision, object.values)).size() + 1;
+    };
+    bool more = false;
     const auto found = PostgresStore::findObjects(className, *constraints, orderKey,
-                                                  ObjectAccess::readable(className, user),
-                                                  RequestChecks::maximumFindAnswer, error);
+                                                  ObjectAccess::readable(className, user), page, more, error);
     if (error)
         return ApiReply::failure(*error);
     QJsonArray results;
     for (const PostgresStore::Found& object : found)
         results.append(objectJson(object.objectId, object.revision, object.values));
-    return ApiReply(200, QJsonObject{{QStringLiteral("results"), results}});
+    QJsonObject answer{{QStringLiteral("results"), results}};
+    if (more)
+        answer.insert(continuationKey, QString::number(offset + found.size()));
+    return ApiReply(200, answer);
 }
 
 ApiReply classRoute(const QStringList& path, const ApiRequest& request)
@@ -260,7 +302,7 @@ ApiReply credentialsRoute(const ApiRequest& request, bool signUp)
     const QJsonValue password = body->value(QStringLiteral("password"));
     if (!username.isString() || !password.isString())
         return invalid(Error::Code::InvalidValue, QStringLiteral("\"username\" and \"password\" must be texts."));
-    const auto session = signUp ? Accounts::signUp(username.toString(), password.toString(), error)
+    const auto session = signUp ? Accounts::signUp(username.toString(), password.toString(), request.remoteAddress(), error)
                                 : Accounts::logIn(username.toString(), password.toString(), request.remoteAddress(), error);
     if (!session)
         return ApiReply::failure(*error);

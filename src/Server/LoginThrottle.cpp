@@ -1,76 +1,41 @@
 #include "Server/LoginThrottle.h"
 
-#include <QDateTime>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
+#include "Server/PostgresStore.h"
+
+#include <QHostAddress>
+
+#include <algorithm>
 
 namespace server {
 
-namespace {
-
-struct Count {
-    qint64 since = 0;
-    int failures = 0;
-};
-
-// Names and addresses seen at most; beyond, the counts that have run out go, and if none has, all of them.
-constexpr qsizetype maximumKept = 100'000;
-
-struct Counts {
-    QMutex mutex;
-    QHash<QString, Count> byName;
-    QHash<QString, Count> byAddress;
-};
-
-Counts& counts()
+QString LoginThrottle::addressKey(const QString& address)
 {
-    static Counts instance;
-    return instance;
+    const QHostAddress host(address);
+    bool mapped = false;
+    const quint32 ipv4 = host.toIPv4Address(&mapped);
+    if (mapped)
+        return QHostAddress(ipv4).toString();
+    if (host.protocol() != QAbstractSocket::IPv6Protocol)
+        return address;
+    Q_IPV6ADDR bytes = host.toIPv6Address();
+    std::fill(bytes.c + 8, bytes.c + 16, quint8(0));
+    return QHostAddress(bytes).toString() + QStringLiteral("/64");
 }
 
-bool current(const Count& count, qint64 now)
+std::optional<Error> LoginThrottle::takeTry(const QString& address)
 {
-    return now - count.since < LoginThrottle::windowMs;
+    std::optional<Error> error;
+    const bool taken = PostgresStore::takeLoginTry(addressKey(address), {freeFailures, windowSeconds, firstPaceSeconds,
+                                                                          longestPaceSeconds}, error);
+    if (error || taken)
+        return error;
+    return Error(Error::Code::ServerBusy, QStringLiteral("Too many failed log-ins from this address; try again shortly."));
 }
 
-int failuresOf(const QHash<QString, Count>& table, const QString& key, qint64 now)
+void LoginThrottle::failed(const QString& address)
 {
-    const auto it = table.constFind(key);
-    return it != table.cend() && current(*it, now) ? it->failures : 0;
-}
-
-void count(QHash<QString, Count>& table, const QString& key, qint64 now)
-{
-    if (table.size() >= maximumKept) {
-        table.removeIf([now](const QHash<QString, Count>::iterator it) { return !current(it.value(), now); });
-        if (table.size() >= maximumKept)
-            table.clear();
-    }
-    Count& entry = table[key];
-    if (!current(entry, now))
-        entry = Count{now, 0};
-    ++entry.failures;
-}
-
-}  // namespace
-
-bool LoginThrottle::allows(const QString& username, const QString& address)
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    Counts& all = counts();
-    QMutexLocker lock(&all.mutex);
-    return failuresOf(all.byName, username, now) < failuresPerName &&
-           failuresOf(all.byAddress, address, now) < failuresPerAddress;
-}
-
-void LoginThrottle::failed(const QString& username, const QString& address)
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    Counts& all = counts();
-    QMutexLocker lock(&all.mutex);
-    count(all.byName, username, now);
-    count(all.byAddress, address, now);
+    // A count that cannot be kept is in the server's log; the caller's answer stays the one it has earned.
+    PostgresStore::countLoginFailure(addressKey(address), windowSeconds);
 }
 
 }  // namespace server

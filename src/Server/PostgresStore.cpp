@@ -69,6 +69,9 @@ const char* const schema[] = {
     "ALTER TABLE sessions ADD COLUMN used_at timestamptz NOT NULL DEFAULT now(); END IF; END $$",
     "CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (user_id, used_at)",
     "CREATE INDEX IF NOT EXISTS sessions_by_use ON sessions (used_at)",
+    "CREATE TABLE IF NOT EXISTS login_failures (address text PRIMARY KEY, failures integer NOT NULL, "
+    "last_failed_at timestamptz NOT NULL DEFAULT now(), next_try_at timestamptz NOT NULL DEFAULT now())",
+    "CREATE INDEX IF NOT EXISTS login_failures_by_age ON login_failures (last_failed_at)",
     "COMMIT",
 };
 
@@ -331,7 +334,7 @@ Error PostgresStore::conflict()
 QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
                                                        const QList<Query::Constraint>& constraints,
                                                        const std::optional<QString>& orderKey,
-                                                       const Readable& readable, qsizetype maximumBytes,
+                                                       const Readable& readable, const Page& page, bool& more,
                                                        std::optional<Error>& error)
 {
     QString sql = QStringLiteral("SELECT id, data::text, revision FROM objects WHERE class_name = ? AND (") +
@@ -341,21 +344,28 @@ QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
     for (const Query::Constraint& constraint : constraints)
         sql += " AND " + condition(constraint, bindings);
     sql += orderKey ? ordering(*orderKey, bindings) : QStringLiteral(" ORDER BY seq");
+    // One row past the page tells whether there are more.
+    sql += QStringLiteral(" LIMIT ? OFFSET ?");
+    bindings << QByteArray::number(page.maximumCount + 1) << QByteArray::number(page.offset);
     const QByteArray statement = numbered(sql);
 
     QList<Found> found;
-    bool tooLarge = false;
     error = run(QStringLiteral("Unable to find objects"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
         found.clear();
+        more = false;
         qsizetype bytes = 0;
         return db.stream(
             statement.constData(), bindings,
             [&](const PostgresConnection::Result& row) {
+                // The row past the page is the last the limit lets through.
+                if (found.size() == page.maximumCount) {
+                    more = true;
+                    return true;
+                }
                 Found object{QString::fromUtf8(row.value(0, 0)), row.value(0, 1), row.value(0, 2).toLongLong()};
-                bytes += object.values.size() + object.objectId.size();
-                if (bytes > maximumBytes) {
-                    tooLarge = true;
-                    found.clear();
+                bytes += page.sizeOf(object);
+                if (bytes > page.maximumBytes && !found.isEmpty()) {
+                    more = true;
                     return false;
                 }
                 found.append(std::move(object));
@@ -363,9 +373,6 @@ QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
             },
             failure);
     });
-    if (!error && tooLarge)
-        error = Error(Error::Code::InvalidQuery,
-                      QStringLiteral("The objects found come to more than %1 MB; narrow the find.").arg(maximumBytes >> 20));
     return error ? QList<Found>() : found;
 }
 
@@ -447,6 +454,48 @@ std::optional<PostgresStore::SessionUser> PostgresStore::sessionUser(const QByte
         return true;
     });
     return error ? std::nullopt : found;
+}
+
+bool PostgresStore::takeLoginTry(const QString& addressKey, const LoginPace& pace, std::optional<Error>& error)
+{
+    const QList<QByteArray> bindings{utf8(addressKey), QByteArray::number(pace.windowSeconds) + " seconds",
+                                     QByteArray::number(pace.freeFailures)};
+    bool taken = false;
+    error = run(QStringLiteral("Unable to count failed log-ins"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        // The turn is taken by the update of the row, which one try at a time holds.
+        const auto turn = db.exec(
+            "UPDATE login_failures SET next_try_at = now() + least($4::float8 * power(2, failures - $3::integer), "
+            "$5::float8) * interval '1 second' WHERE address = $1 AND last_failed_at > now() - $2::interval "
+            "AND failures >= $3::integer AND next_try_at <= now() RETURNING 1",
+            bindings + QList<QByteArray>{QByteArray::number(pace.firstPaceSeconds), QByteArray::number(pace.longestPaceSeconds)},
+            failure);
+        if (!turn)
+            return false;
+        if (turn->rows() > 0) {
+            taken = true;
+            return true;
+        }
+        const auto held = db.exec("SELECT 1 FROM login_failures WHERE address = $1 AND last_failed_at > now() - $2::interval "
+                                  "AND failures >= $3::integer",
+                                  bindings, failure);
+        if (!held)
+            return false;
+        taken = held->rows() == 0;
+        return true;
+    });
+    return !error && taken;
+}
+
+std::optional<Error> PostgresStore::countLoginFailure(const QString& addressKey, int windowSeconds)
+{
+    const QByteArray window = QByteArray::number(windowSeconds) + " seconds";
+    return run(QStringLiteral("Unable to count failed log-ins"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
+        return db.exec("INSERT INTO login_failures (address, failures) VALUES ($1, 1) ON CONFLICT (address) DO UPDATE "
+                       "SET failures = CASE WHEN login_failures.last_failed_at > now() - $2::interval "
+                       "THEN login_failures.failures + 1 ELSE 1 END, last_failed_at = now()",
+                       {utf8(addressKey), window}, failure) &&
+               db.exec("DELETE FROM login_failures WHERE last_failed_at < now() - $1::interval", {window}, failure);
+    });
 }
 
 }  // namespace server

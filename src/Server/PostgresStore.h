@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 namespace server {
@@ -59,10 +61,18 @@ public:
         QString condition;
         QList<QByteArray> bindings;
     };
-    // Fails with InvalidQuery when the values found come to more than maximumBytes.
+    // A page of a find: the objects from the offset in the find's order, at most maximumCount of them and at
+    // most maximumBytes as sizeOf measures them, but always one when there is one.
+    struct Page {
+        qint64 offset = 0;
+        int maximumCount = 0;
+        qsizetype maximumBytes = 0;
+        std::function<qsizetype(const Found&)> sizeOf;
+    };
+    // more tells whether objects beyond the page are found.
     static QList<Found> findObjects(const QString& className, const QList<backend::Query::Constraint>& constraints,
-                                    const std::optional<QString>& orderKey, const Readable& readable,
-                                    qsizetype maximumBytes, std::optional<Error>& error);
+                                    const std::optional<QString>& orderKey, const Readable& readable, const Page& page,
+                                    bool& more, std::optional<Error>& error);
 
     // Fails with UsernameTaken when the name has an account already.
     static std::optional<Error> insertAccount(const QString& userId, const QString& username,
@@ -83,6 +93,19 @@ public:
     };
     // Nothing, and no error, when there is no such session or it has ended; a use keeps it alive.
     static std::optional<SessionUser> sessionUser(const QByteArray& tokenHash, std::optional<Error>& error);
+
+    // How failed log-ins of an address hold back its next tries.
+    struct LoginPace {
+        int freeFailures = 0;
+        int windowSeconds = 0;
+        int firstPaceSeconds = 0;
+        int longestPaceSeconds = 0;
+    };
+    // Whether the address may try a log-in now: always while its failures in the window are below the allowance;
+    // beyond, once a pace, which this try takes at once so that tries sent together cannot all get through.
+    static bool takeLoginTry(const QString& addressKey, const LoginPace& pace, std::optional<Error>& error);
+    // One more failure of the address; counts older than the window start again.
+    static std::optional<Error> countLoginFailure(const QString& addressKey, int windowSeconds);
 };
 
 }  // namespace server

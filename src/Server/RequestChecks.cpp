@@ -165,4 +165,12 @@ std::optional<Error> RequestChecks::checkText(const QString& text)
     return std::nullopt;
 }
 
+std::optional<Error> RequestChecks::checkStoredSize(const QString& className, const QByteArray& values)
+{
+    // Others read a meeting, so its size is bounded; other objects only their creator reads.
+    if (className != QLatin1String("Meeting") || values.size() <= maximumMeetingValues)
+        return std::nullopt;
+    return Error(Error::Code::InvalidValue, QStringLiteral("A meeting's values come to more than 256 KB."));
+}
+
 }  // namespace server

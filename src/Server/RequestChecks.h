@@ -25,8 +25,13 @@ public:
     // Elements of a constraint's list, and of a stored list (nested lists count with their elements).
     static constexpr int maximumConstraintElements = 100;
     static constexpr int maximumListElements = 1000;
-    // The values a find answers with, together.
-    static constexpr qsizetype maximumFindAnswer = 32 * 1024 * 1024;
+    // A find answers in pages of at most so many objects and bytes, as sent.
+    static constexpr int pageObjects = 1000;
+    static constexpr qsizetype pageBytes = 4 * 1024 * 1024;
+    // A meeting's stored values: far more than the composer lets a host make (a hundred attendees who all
+    // answer, forty talking points of 150 characters each ticked by all of them, a long title and location come
+    // to some 170 KB), and small enough that the meetings someone is invited to stay readable.
+    static constexpr qsizetype maximumMeetingValues = 256 * 1024;
 
     // The application identifier and the client key of the build, compared by hash in constant time.
     static std::optional<Error> checkClient(const ApiRequest& request);
@@ -48,6 +53,8 @@ public:
     // The "objectId" a create names for its object: nothing when it names none; an identifier's shape.
     static std::optional<QString> chosenObjectId(const QJsonObject& body, std::optional<Error>& error);
     static std::optional<Error> checkText(const QString& text);
+    // values: the stored form (compact JSON) of an object of the class.
+    static std::optional<Error> checkStoredSize(const QString& className, const QByteArray& values);
 
 private:
     static std::optional<Error> checkValue(const backend::Value& value, int maximumElements, int& elements);

@@ -1,8 +1,9 @@
 #include "Server/ServerFixture.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QProcess>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QTest>
 #include <QRegularExpression>
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(AccountsTest, SignUpLogInAndLogOutHandOutAndEndTokens)
     EXPECT_EQ(signUp.json().value("username").toString(), username);
     EXPECT_FALSE(signUp.body.contains("argon2")) << "no answer holds a password hash";
 
-    const auto again = credentials("/v1/users", username, "other");
+    const auto again = credentials("/v1/users", username);
     EXPECT_EQ(again.status, 409);
     EXPECT_EQ(again.errorCode(), 202);
 
@@ -146,34 +147,67 @@ TEST_F(AccountsTest, ANumberIsTakenOnlyWithTheBuildsPassword)
     EXPECT_EQ(credentials("/v1/login", number).status, 200);
 }
 
-TEST_F(AccountsTest, FailedLogInsOfOneNameAreCountedUntilItIsRefusedForAWhile)
+TEST_F(AccountsTest, FailedLogInsSlowDownTheirAddressAndNeverTheRightLogInFromElsewhere)
 {
-    const QString number = uniqueNumber();
-    ASSERT_EQ(credentials("/v1/users", number).status, 201);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(credentials("/v1/login", number, "wrong").errorCode(), 203);
-    const auto refused = credentials("/v1/login", number);
-    EXPECT_EQ(refused.status, 503);
-    EXPECT_EQ(refused.errorCode(), 155);
-    EXPECT_FALSE(refused.json().contains("sessionToken"));
-    EXPECT_EQ(credentials("/v1/login", user.username).status, 200) << "other names log in as before";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_DATABASE_OPTIONS")) << "run through scripts/test";
+    RawHttpClient stranger(QUrl(qEnvironmentVariable("TOVRA_TEST_BACKEND_URL")));
+    const QString address = strangerAddress();
+    stranger.setLocalAddress(QHostAddress(address));
+    const auto from = [&](RawHttpClient& client, const QString& password) {
+        return client.send("POST", "/v1/login",
+                           QJsonDocument(QJsonObject{{"username", user.username}, {"password", password}})
+                               .toJson(QJsonDocument::Compact),
+                           clientHeaders());
+    };
+    const QString failures = "SELECT failures FROM login_failures WHERE address = '" + address + "'";
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(from(stranger, "wrong").errorCode(), 203);
+    EXPECT_EQ(sql(failures), "100");
+    EXPECT_EQ(from(stranger, "wrong").errorCode(), 203) << "the first try past the allowance is checked";
+
+    const QString sessions = "SELECT count(*) FROM sessions WHERE user_id = '" + user.userId + "'";
+    const QByteArray sessionsBefore = sql(sessions);
+    const auto slowed = from(stranger, TOVRA_ACCOUNT_PASSWORD);
+    EXPECT_EQ(slowed.status, 503);
+    EXPECT_EQ(slowed.errorCode(), 155);
+    EXPECT_FALSE(slowed.json().contains("sessionToken"));
+    EXPECT_EQ(sql(sessions), sessionsBefore) << "a refused try opens nothing";
+    EXPECT_EQ(sql(failures), "101") << "nor counts";
+
+    EXPECT_EQ(credentials("/v1/login", user.username).status, 200) << "the owner logs in from elsewhere";
+    int status = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (status = from(stranger, TOVRA_ACCOUNT_PASSWORD).status) != 503; }, 20000));
+    EXPECT_EQ(status, 200) << "the address is slowed, not locked out";
 }
 
-namespace {
-
-// Runs a statement on the test database (scripts/test gives its options) and gives what it prints.
-QByteArray database(const QString& statement)
+TEST_F(AccountsTest, ASignUpWithAnotherPasswordAnswersAsForAFreeNameAndCounts)
 {
-    const QStringList programs = QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    QProcess psql;
-    psql.start("/usr/lib/postgresql/" + programs.value(programs.size() - 1) + "/bin/psql",
-               {qEnvironmentVariable("TOVRA_TEST_DATABASE_OPTIONS"), "-tAc", statement});
-    EXPECT_TRUE(psql.waitForFinished(30000));
-    EXPECT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
-    return psql.readAllStandardOutput().trimmed();
-}
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_DATABASE_OPTIONS")) << "run through scripts/test";
+    RawHttpClient stranger(QUrl(qEnvironmentVariable("TOVRA_TEST_BACKEND_URL")));
+    const QString address = strangerAddress();
+    stranger.setLocalAddress(QHostAddress(address));
+    const auto signUpAs = [&](const QString& username, const QString& password) {
+        return stranger.send("POST", "/v1/users",
+                             QJsonDocument(QJsonObject{{"username", username}, {"password", password}})
+                                 .toJson(QJsonDocument::Compact),
+                             clientHeaders());
+    };
+    const auto taken = signUpAs(user.username, "mine");
+    const auto free = signUpAs(uniqueNumber(), "mine");
+    EXPECT_EQ(taken.status, 401);
+    EXPECT_EQ(taken.errorCode(), 203);
+    EXPECT_EQ(taken.body, free.body) << "nothing tells a taken name from a free one";
+    EXPECT_EQ(sql("SELECT failures FROM login_failures WHERE address = '" + address + "'"), "2");
 
-}  // namespace
+    const QString accounts = "SELECT count(*) FROM accounts WHERE username = '" + user.username + "'";
+    const auto again = signUpAs(user.username, TOVRA_ACCOUNT_PASSWORD);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(again.errorCode(), 202);
+    EXPECT_FALSE(again.json().contains("sessionToken"));
+    EXPECT_EQ(sql(accounts), "1");
+    EXPECT_EQ(sql("SELECT failures FROM login_failures WHERE address = '" + address + "'"), "2")
+        << "a taken name with the build's password is no failure";
+}
 
 TEST_F(AccountsTest, ASessionUnusedForItsLifetimeEndsAndGoesAtTheNextLogIn)
 {
@@ -182,7 +216,7 @@ TEST_F(AccountsTest, ASessionUnusedForItsLifetimeEndsAndGoesAtTheNextLogIn)
     ASSERT_EQ(logIn.status, 200);
     const QByteArray kept = logIn.json().value("sessionToken").toString().toLatin1();
     const QString hash = QCryptographicHash::hash(user.token, QCryptographicHash::Sha256).toHex();
-    EXPECT_EQ(database("UPDATE sessions SET used_at = now() - interval '31 days' WHERE token_hash = '" + hash + "'"), "UPDATE 1");
+    EXPECT_EQ(sql("UPDATE sessions SET used_at = now() - interval '31 days' WHERE token_hash = '" + hash + "'"), "UPDATE 1");
 
     for (const auto& [method, path] : {std::pair<QByteArray, QByteArray>{"GET", "/v1/users/me"}, {"POST", "/v1/classes/Meeting/find"}}) {
         const auto ended = withToken(method, path, bearer(user.token));
@@ -191,5 +225,5 @@ TEST_F(AccountsTest, ASessionUnusedForItsLifetimeEndsAndGoesAtTheNextLogIn)
     }
     EXPECT_EQ(withToken("GET", "/v1/users/me", bearer(kept)).status, 200) << "a session in use goes on";
     ASSERT_EQ(credentials("/v1/login", user.username).status, 200);
-    EXPECT_EQ(database("SELECT count(*) FROM sessions WHERE token_hash = '" + hash + "'"), "0");
+    EXPECT_EQ(sql("SELECT count(*) FROM sessions WHERE token_hash = '" + hash + "'"), "0");
 }

@@ -1,6 +1,9 @@
 #include "Server/ServerFixture.h"
 
+#include <QDir>
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -60,6 +63,23 @@ RawHttpClient::Response ServerFixture::call(const QByteArray& method, const QByt
                                             const QJsonObject& body)
 {
     return call(method, path, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+QByteArray ServerFixture::sql(const QString& statement)
+{
+    const QStringList programs = QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QProcess psql;
+    psql.start("/usr/lib/postgresql/" + programs.value(programs.size() - 1) + "/bin/psql",
+               {qEnvironmentVariable("TOVRA_TEST_DATABASE_OPTIONS"), "-tAc", statement});
+    EXPECT_TRUE(psql.waitForFinished(30000));
+    EXPECT_EQ(psql.exitCode(), 0) << psql.readAllStandardError().toStdString();
+    return psql.readAllStandardOutput().trimmed();
+}
+
+QString ServerFixture::strangerAddress()
+{
+    const quint32 host = QRandomGenerator::global()->bounded(0x10000u, 0xFFFFFFu);
+    return QHostAddress((127u << 24) | host).toString();
 }
 
 QString ServerFixture::uniqueName(const QString& prefix)

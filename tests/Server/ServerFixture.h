@@ -13,6 +13,12 @@
 // shared with other tests running at once, so every test works in classes and user names of its own. Each test
 // has a user of its own, signed up before it starts, whose session its object requests carry.
 class ServerFixture : public ::testing::Test {
+public:
+    // Runs a statement on the test database (scripts/test gives its options) and gives what it prints.
+    static QByteArray sql(const QString& statement);
+    // A loopback address other than 127.0.0.1 that no other test calls from, whose failed log-ins are its own.
+    static QString strangerAddress();
+
 protected:
     ServerFixture();
     void SetUp() override;

@@ -1,3 +1,4 @@
+#include "Server/ServerFixture.h"
 #include "Support/RawHttpClient.h"
 
 #include <QDeadlineTimer>
@@ -197,4 +198,33 @@ TEST_F(ServerProcessTest, ConnectionsAreCappedPerAddressAndTheIdleLongestMakesRo
     }
     EXPECT_TRUE(stillServes(*open[2]));
     EXPECT_TRUE(stillServes(*open[79]));
+}
+
+TEST_F(ServerProcessTest, FailedLogInsOverIPv6CountForTheCallersSlash64)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_DATABASE_OPTIONS")) << "run through scripts/test";
+    const QUrl url = start({"--listen", "::1"});
+    ASSERT_FALSE(url.isEmpty()) << output.toStdString();
+    const QString failures = "SELECT COALESCE(sum(failures), 0) FROM login_failures WHERE address = '::/64'";
+    const int before = ServerFixture::sql(failures).toInt();
+    RawHttpClient http(url);
+    EXPECT_EQ(http.send("POST", "/v1/login", R"({"username": "5550001", "password": "guess"})", clientHeaders()).errorCode(), 203);
+    EXPECT_EQ(ServerFixture::sql(failures).toInt(), before + 1);
+}
+
+TEST_F(ServerProcessTest, EveryServerOnTheDatabaseSharesTheCountsOfFailedLogIns)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_BACKEND_URL")) << "run through scripts/test";
+    const QUrl url = start({});
+    ASSERT_FALSE(url.isEmpty()) << output.toStdString();
+    RawHttpClient mine(url);
+    RawHttpClient shared(QUrl(qEnvironmentVariable("TOVRA_TEST_BACKEND_URL")));
+    const QHostAddress stranger(ServerFixture::strangerAddress());
+    mine.setLocalAddress(stranger);
+    shared.setLocalAddress(stranger);
+    const QByteArray wrong = R"({"username": "5550001", "password": "guess"})";
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ((i % 2 ? mine : shared).send("POST", "/v1/login", wrong, clientHeaders()).errorCode(), 203);
+    EXPECT_EQ(mine.send("POST", "/v1/login", wrong, clientHeaders()).errorCode(), 203) << "this try takes the turn";
+    EXPECT_EQ(shared.send("POST", "/v1/login", wrong, clientHeaders()).status, 503) << "on the other server too";
 }

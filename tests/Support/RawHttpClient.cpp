@@ -28,10 +28,18 @@ RawHttpClient::RawHttpClient(const QUrl& server, const QList<QSslCertificate>& t
 {
 }
 
+void RawHttpClient::setLocalAddress(const QHostAddress& address)
+{
+    m_localAddress = address;
+    m_socket.reset();
+}
+
 std::unique_ptr<QTcpSocket> RawHttpClient::connection() const
 {
     if (m_server.scheme() != QLatin1String("https")) {
         auto socket = std::make_unique<QTcpSocket>();
+        if (!m_localAddress.isNull() && !socket->bind(m_localAddress))
+            return nullptr;
         socket->connectToHost(m_server.host(), quint16(m_server.port()));
         return socket->waitForConnected(timeLimitMilliseconds) ? std::move(socket) : nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -28,6 +29,8 @@ public:
 
     // The server's address, e.g. http://127.0.0.1:8330; for https, the certificates it trusts.
     explicit RawHttpClient(const QUrl& server, const QList<QSslCertificate>& trusted = {});
+    // Connections from then on come from this local address (any of 127.0.0.0/8 reaches a loopback server).
+    void setLocalAddress(const QHostAddress& address);
     ~RawHttpClient();
     RawHttpClient(const RawHttpClient&) = delete;
     RawHttpClient& operator=(const RawHttpClient&) = delete;
@@ -51,5 +54,6 @@ private:
 
     QUrl m_server;
     QList<QSslCertificate> m_trusted;
+    QHostAddress m_localAddress;
     std::unique_ptr<QTcpSocket> m_socket;
 };

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -254,25 +255,38 @@ bool RemoteEngine::findObjects(const QString& className, const QList<Query::Cons
 {
     if ((error = Names::check(className, Error::Code::InvalidClassName)))
         return false;
-    const QJsonObject find{{QStringLiteral("where"), WireFormat::encode(constraints)},
-                           {QStringLiteral("order"), orderKey ? QJsonValue(*orderKey) : QJsonValue(QJsonValue::Null)}};
-    const Answer answer = call("POST", objectPath(className) + QStringLiteral("/find"), find, Session::With);
-    if ((error = answer.error))
-        return false;
-    const QJsonValue results = answer.body.value(QStringLiteral("results"));
-    if (!results.isArray()) {
-        error = unexpectedAnswer();
-        return false;
-    }
-    // The whole answer is read before any of it is handed over, so that a malformed answer gives nothing.
+    QJsonObject find{{QStringLiteral("where"), WireFormat::encode(constraints)},
+                     {QStringLiteral("order"), orderKey ? QJsonValue(*orderKey) : QJsonValue(QJsonValue::Null)}};
+    // The server answers in pages, each naming where the next goes on. Every page is read before any of it is
+    // handed over, so that a malformed answer gives nothing; an object that moved across a page's end while the
+    // pages were read comes once.
     QList<FoundObject> objects;
-    for (const QJsonValue& result : results.toArray()) {
-        auto object = WireFormat::decodeObject(className, result);
-        if (!object || !isObjectId(object->objectId)) {
+    QSet<QString> seen;
+    for (;;) {
+        const Answer answer = call("POST", objectPath(className) + QStringLiteral("/find"), find, Session::With);
+        if ((error = answer.error))
+            return false;
+        const QJsonValue results = answer.body.value(QStringLiteral("results"));
+        const QJsonValue continuation = answer.body.value(QStringLiteral("continuation"));
+        const bool more = continuation.isString();
+        if (!results.isArray() || (more && (results.toArray().isEmpty() || continuation == find.value(QStringLiteral("continuation"))))) {
             error = unexpectedAnswer();
             return false;
         }
-        objects.append(FoundObject{object->objectId, KeyedValues(object->values), revisionIn(result.toObject())});
+        for (const QJsonValue& result : results.toArray()) {
+            auto object = WireFormat::decodeObject(className, result);
+            if (!object || !isObjectId(object->objectId)) {
+                error = unexpectedAnswer();
+                return false;
+            }
+            if (!seen.contains(object->objectId)) {
+                seen.insert(object->objectId);
+                objects.append(FoundObject{object->objectId, KeyedValues(object->values), revisionIn(result.toObject())});
+            }
+        }
+        if (!more)
+            break;
+        find.insert(QStringLiteral("continuation"), continuation);
     }
     for (FoundObject& object : objects)
         found(std::move(object));

@@ -278,3 +278,13 @@ TEST_P(QueryTest, EqualKeysStayInCreationOrderThroughLaterSaves)
     EXPECT_EQ(names(Query(name("Meeting")).orderByAscending("status")),
               QStringList({"first", "second", "third", "fourth", "earlier"}));
 }
+
+TEST_P(QueryTest, AFindOfMoreThanTheServersPageGivesEveryObjectOnceInOrder)
+{
+    // Six objects of 900,000 characters come to more than one page of the server's answer.
+    const QString text(900'000, 'a');
+    for (const int rank : {4, 1, 5, 0, 3, 2})
+        add(QString::number(rank), {{"rank", qint64(rank)}, {"text", text}}, "Note");
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    EXPECT_EQ(names(Query(name("Note")).orderByAscending("rank")), QStringList({"0", "1", "2", "3", "4", "5"}));
+}

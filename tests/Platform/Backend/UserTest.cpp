@@ -86,7 +86,7 @@ TEST_P(UserTest, RefusalsGiveNoUserAndAnError)
     }
 
     const std::vector<Case> signUps = {
-        {"taken name", name("5551234"), "other", Error::Code::UsernameTaken},
+        {"taken name", name("5551234"), "vkqmzrtw", Error::Code::UsernameTaken},
         {"no user name", "", "vkqmzrtw", Error::Code::UsernameMissing},
         {"no password", name("5559999"), "", Error::Code::PasswordMissing},
     };

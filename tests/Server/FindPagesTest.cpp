@@ -1,0 +1,121 @@
+#include "Server/ServerFixture.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr qsizetype pageBytes = 4 * 1024 * 1024;
+
+class FindPagesTest : public ServerFixture {
+protected:
+    struct Pages {
+        QJsonArray results;
+        int count = 0;
+        qsizetype largest = 0;
+    };
+
+    // Every page of the find, following the continuations.
+    Pages walk(const QString& className, QJsonObject body)
+    {
+        Pages pages;
+        for (;;) {
+            const auto page = call("POST", "/v1/classes/" + className.toLatin1() + "/find", body);
+            EXPECT_EQ(page.status, 200) << page.body.left(300).toStdString();
+            if (page.status != 200 || ++pages.count > 10)
+                return pages;
+            pages.largest = std::max(pages.largest, page.body.size());
+            for (const QJsonValue& result : page.json().value("results").toArray())
+                pages.results.append(result);
+            const QJsonValue continuation = page.json().value("continuation");
+            if (continuation.isUndefined())
+                return pages;
+            body.insert("continuation", continuation);
+        }
+    }
+
+    static QList<qint64> ranks(const QJsonArray& results)
+    {
+        QList<qint64> ranks;
+        for (const QJsonValue& result : results)
+            ranks << result["values"]["rank"]["int"].toString().toLongLong();
+        return ranks;
+    }
+
+    QJsonObject meeting(const QString& title) const
+    {
+        return {{"host", user.username}, {"attendees", QJsonArray{user.username}}, {"title", title}};
+    }
+};
+
+}  // namespace
+
+TEST_F(FindPagesTest, AFindOfMoreThanAPageOfBytesComesInPagesThatHoldEveryObjectOnceInOrder)
+{
+    const QString className = uniqueName("Pages");
+    QList<qint64> created;
+    for (int rank = 5; rank >= 0; --rank) {
+        create(className, {{"rank", QJsonObject{{"int", QString::number(rank)}}}, {"text", QString(900'000, 'a')}});
+        created.prepend(rank);
+    }
+    const Pages pages = walk(className, {{"order", "rank"}});
+    EXPECT_EQ(ranks(pages.results), created);
+    EXPECT_EQ(pages.count, 2);
+    EXPECT_LE(pages.largest, pageBytes) << "a page is bounded as it is sent";
+}
+
+TEST_F(FindPagesTest, AFindOfMoreThanAThousandObjectsComesInPagesOfAThousand)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_DATABASE_OPTIONS")) << "run through scripts/test";
+    const QString className = uniqueName("Many");
+    sql("INSERT INTO objects (id, class_name, owner, data) SELECT 'P' || left(md5('" + className +
+        "' || i), 20), '" + className + "', '" + user.userId +
+        "', jsonb_build_object('rank', jsonb_build_object('int', i::text)) FROM generate_series(1, 1001) i");
+    const Pages pages = walk(className, {});
+    EXPECT_EQ(pages.count, 2);
+    QSet<qint64> distinct;
+    for (const qint64 rank : ranks(pages.results))
+        distinct.insert(rank);
+    EXPECT_EQ(distinct.size(), 1001);
+    EXPECT_EQ(pages.results.size(), 1001);
+}
+
+TEST_F(FindPagesTest, OnlyAContinuationAFindGaveIsTaken)
+{
+    const QString className = uniqueName("Continue");
+    create(className, {{"rank", QJsonObject{{"int", "1"}}}});
+    const struct {
+        const char* name;
+        QJsonValue continuation;
+    } cases[] = {
+        {"letters", "abc"}, {"a number", 1}, {"negative", "-1"}, {"sixteen digits", "1234567890123456"}, {"a list", QJsonArray{"1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto refused = call("POST", "/v1/classes/" + className.toLatin1() + "/find",
+                                  QJsonObject{{"continuation", c.continuation}});
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(refused.errorCode(), 111);
+    }
+    const auto beyond = call("POST", "/v1/classes/" + className.toLatin1() + "/find", QJsonObject{{"continuation", "5"}});
+    EXPECT_EQ(beyond.status, 200);
+    EXPECT_EQ(beyond.json(), (QJsonObject{{"results", QJsonArray{}}}));
+}
+
+TEST_F(FindPagesTest, AMeetingBeyondItsBoundIsRefusedAndChangesNothing)
+{
+    const QString large(300'000, 'x');
+    const auto created = call("POST", "/v1/classes/Meeting", QJsonObject{{"values", meeting(large)}});
+    EXPECT_EQ(created.status, 400);
+    EXPECT_EQ(created.errorCode(), 111);
+
+    const QString id = create("Meeting", meeting(QString(200'000, 'x')));
+    const auto replaced = call("PUT", "/v1/classes/Meeting/" + id.toLatin1(), QJsonObject{{"values", meeting(large)}});
+    EXPECT_EQ(replaced.status, 400);
+    EXPECT_EQ(replaced.errorCode(), 111);
+    const auto stored = call("GET", "/v1/classes/Meeting/" + id.toLatin1());
+    EXPECT_EQ(stored.json().value("revision").toInteger(), 1);
+    EXPECT_EQ(find("Meeting", {{"where", QJsonArray{QJsonObject{{"key", "host"}, {"op", "eq"}, {"value", user.username}}}}}).size(), 1)
+        << "the refused create made nothing";
+
+    create(uniqueName("Notes"), {{"text", large}});
+}
