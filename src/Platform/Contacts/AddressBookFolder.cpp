@@ -36,9 +36,11 @@ struct CardFile {
 };
 
 // A file of a book and how many of the book's contacts it gave; they lie side by side, files in name order.
+// A file that could not be opened is read again at the next update, changed or not.
 struct BookFile {
     CardFile file;
     qsizetype count = 0;
+    bool opened = true;
 };
 
 // What the watch reported since the last update of the book began.
@@ -184,7 +186,9 @@ Update updated(const QString& folder, const Book& base, const QList<BookFile>& b
     for (const CardFile& file : changedFiles(folder, baseFiles, changes)) {
         const qsizetype start = book->contacts.size();
         const auto old = known.constFind(file.path);
-        if (old != known.constEnd() && old->second.file == file && !changes.files.contains(file.path)) {
+        bool opened = true;
+        if (old != known.constEnd() && old->second.opened && old->second.file == file &&
+            !changes.files.contains(file.path)) {
             const auto [oldStart, bookFile] = *old;
             for (qsizetype i = 0; i < bookFile.count; ++i) {
                 book->contacts.append(base->contacts[oldStart + i]);
@@ -195,14 +199,15 @@ Update updated(const QString& folder, const Book& base, const QList<BookFile>& b
             if (observer)
                 observer(file.path);
             QFile cards(file.path);
-            if (cards.open(QIODevice::ReadOnly))
+            opened = cards.open(QIODevice::ReadOnly);
+            if (opened)
                 book->contacts += VCardReader::read(cards.readAll(), QFileInfo(file.path).fileName());
             for (qsizetype position = start; position < book->contacts.size(); ++position) {
                 book->nameWords.append(ContactNameMatcher::nameWords(book->contacts[position]));
                 added.append(position);
             }
         }
-        update.files.append({file, book->contacts.size() - start});
+        update.files.append({file, book->contacts.size() - start, opened});
     }
     book->wordIndex = ContactNameMatcher::updatedWordIndex(base ? base->wordIndex : ContactNameMatcher::WordIndex(),
                                                            newPositions, book->nameWords, added);
