@@ -233,7 +233,8 @@ void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<Car
                          [](const QString& path) { noteChange(path, false); });
     }
     QFileSystemWatcher& watcher = *books.watcher;
-    QStringList wanted{QFileInfo::exists(folder) ? folder : QFileInfo(folder).absolutePath()};
+    const QString watchedFolder = QFileInfo::exists(folder) ? folder : QFileInfo(folder).absolutePath();
+    QStringList wanted{watchedFolder};
     for (const CardFile& file : files)
         wanted.append(file.path);
     const QSet<QString> wantedSet(wanted.begin(), wanted.end());
@@ -253,9 +254,21 @@ void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<Car
     }
     if (!added.isEmpty())
         watcher.addPaths(added);
-    // A file made, changed or removed between the listing and the watch would go unseen until the next change.
-    if (cardFiles(folder) != files)
-        noteChange(folder, true);
+    // A change between the listing and the watch would go unseen until the next change, where the watch is new:
+    // in a folder not watched before, the folder is listed again; else only the files just watched are looked at.
+    if (!watchedSet.contains(watchedFolder)) {
+        if (cardFiles(folder) != files)
+            noteChange(folder, true);
+        return;
+    }
+    QHash<QString, CardFile> listed;
+    for (const CardFile& file : files)
+        listed.insert(file.path, file);
+    for (const QString& path : std::as_const(added)) {
+        const QFileInfo info(path);
+        if (!info.isFile() || cardFile(info) != listed.value(path))
+            noteChange(path, false);
+    }
 }
 
 // With the shelf's mutex held. Without an application there is no event loop to hear of changes.
