@@ -71,7 +71,8 @@ std::optional<Error> IndexCheck::run(SqliteConnection& connection, const QString
     }
     for (const QString& line : std::as_const(damaged))
         platform::console(line);
-    QString repair = QStringLiteral("The index of the store %1 was damaged; it was rebuilt from the %2 objects it holds.")
+    QString repair =
+        QStringLiteral("The index of the store %1 was damaged; it was rebuilt from the %2 objects it holds.")
                          .arg(path)
                          .arg(rebuilt);
     if (!damaged.isEmpty())

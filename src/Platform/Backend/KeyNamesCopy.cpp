@@ -35,7 +35,8 @@ QString checkOf(const QByteArray& copy)
 bool writeCopy(SqliteConnection& connection, const QByteArray& copy)
 {
     SqliteStatement insert =
-        connection.statement("INSERT OR REPLACE INTO meta (name, value) VALUES ('key_names', ?), ('key_names_check', ?)");
+        connection.statement("INSERT OR REPLACE INTO meta (name, value) VALUES ('key_names', ?), "
+                             "('key_names_check', ?)");
     return insert.bindText(copy).bind(checkOf(copy)).run();
 }
 
@@ -48,7 +49,8 @@ bool restoreTable(SqliteConnection& connection, const QByteArray& copy)
     for (const QJsonValue& row : all) {
         const QJsonArray fields = row.toArray();
         SqliteStatement insert = connection.statement("INSERT INTO key_names (id, class_name, name) VALUES (?, ?, ?)");
-        if (!insert.bind(qint64(fields.at(0).toInteger())).bind(fields.at(1).toString()).bind(fields.at(2).toString()).run())
+        insert.bind(qint64(fields.at(0).toInteger())).bind(fields.at(1).toString());
+        if (!insert.bind(fields.at(2).toString()).run())
             return false;
     }
     return true;
@@ -66,7 +68,8 @@ std::optional<Error> KeyNamesCopy::check(SqliteConnection& connection, const QSt
 {
     const auto unreadable = [&] {
         return Error(Error::Code::StoreUnavailable,
-                     QStringLiteral("Unable to read the key names of the store %1: %2").arg(path, connection.lastError()));
+                     QStringLiteral("Unable to read the key names of the store %1: %2")
+                         .arg(path, connection.lastError()));
     };
     std::optional<QByteArray> copy;
     QString check;

@@ -602,7 +602,8 @@ QByteArray cachePragmas(const QString& path)
            "; PRAGMA mmap_size=" + QByteArray::number(mostMapped);
 }
 
-// Whether this configuration's store still has its check of every table and index to come: once per process.
+// Whether this configuration's store still has its check of every table and index, and the giving back of pages a
+// move left, to come: once per process.
 bool takeWholeCheck()
 {
     Configuration& config = configuration();
@@ -610,14 +611,15 @@ bool takeWholeCheck()
     return !std::exchange(config.wholeCheckDone, true);
 }
 
-// The key names checked against their copy, and once per process the tables and indexes; what was restored is
-// written to the console and kept to be told.
+// The key names checked against their copy, and once per process the pages a move left given back and the tables
+// and indexes checked; what was restored is written to the console and kept to be told.
 std::optional<Error> checkStore(SqliteConnection& connection, const QString& path)
 {
     QStringList repairs;
     auto error = KeyNamesCopy::check(connection, path, repairs);
     t_keys = KeyCache();
     if (!error && takeWholeCheck()) {
+        vacuumIfPending(connection);
         const auto writeRows = [&connection](qint64 seq, const QString& className, const QString& objectId,
                                              const QByteArray& document, qint64 checksum) {
             const auto values = valuesOf(connection, className, objectId, document, checksum);
@@ -652,7 +654,8 @@ QString openingAdvice(int code, const QString& path)
     case SQLITE_FULL:
         // The engine reports a full disk met while making its index beside the file as an I/O error.
         if (QStorageInfo(folder).bytesAvailable() == 0)
-            return QStringLiteral(". The disk of the folder %1 is full: make room on it, then start again.").arg(folder);
+            return QStringLiteral(". The disk of the folder %1 is full: make room on it, then start again.")
+                .arg(folder);
         break;
     default:
         break;
@@ -695,7 +698,6 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
         if (failure)
             return failure;
     }
-    vacuumIfPending(connection);
     return checkStore(connection, path);
 }
 
@@ -760,8 +762,9 @@ SqliteConnection* connection(std::optional<Error>& error, const Store::MoveProgr
     else
         opened = SqliteConnection::open(path, failure);
     if (!opened) {
-        error = Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to open the store %1: %2").arg(path, failure.message) +
-                                                         openingAdvice(failure.code, path));
+        error = Error(Error::Code::StoreUnavailable,
+                      QStringLiteral("Unable to open the store %1: %2").arg(path, failure.message) +
+                          openingAdvice(failure.code, path));
         return nullptr;
     }
     bool moveTried = false;
