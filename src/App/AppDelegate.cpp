@@ -58,6 +58,9 @@ bool AppDelegate::setUpServicesAndAppearance()
             platform::console(problem->message());
             AddressBookHelper::showMessage(problem->message());
         }
+        // What the opening found damaged and restored, the store has written to the console already.
+        if (const QStringList repairs = backend::Store::takeRepairs(); !repairs.isEmpty())
+            AddressBookHelper::showMessage(repairs.join("\n\n"));
     }
 
     ui::Appearance::PageControl& pageControl = ui::Appearance::pageControl();

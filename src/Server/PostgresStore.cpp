@@ -243,17 +243,19 @@ QString condition(const Query::Constraint& constraint, QList<QByteArray>& bindin
     return QStringLiteral("false");
 }
 
-// Ascending as the embedded store orders: missing and null first, then numbers and dates by value, then texts
-// and lists by their bytes; ties in the order of creation.
+// Ascending in the order of Query::orderByAscending, which the embedded store's index gives: no order value
+// (missing, null, a list, NaN), then numbers and dates by value, then texts by their UTF-8 bytes; ties in the
+// order of creation.
 QString ordering(const QString& key, QList<QByteArray>& bindings)
 {
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 9; ++i)
         bindings << utf8(key);
     return QStringLiteral(
-        " ORDER BY CASE jsonb_typeof(data -> ?::text) WHEN 'object' THEN 1 WHEN 'string' THEN 2 WHEN 'array' THEN 2 "
-        "ELSE 0 END, COALESCE((data -> ?::text ->> 'int')::numeric, (data -> ?::text ->> 'date')::numeric, "
-        "(data -> ?::text ->> 'double')::numeric), CASE jsonb_typeof(data -> ?::text) WHEN 'object' THEN NULL "
-        "ELSE data ->> ?::text END COLLATE \"C\", seq");
+        " ORDER BY CASE WHEN jsonb_typeof(data -> ?::text) = 'string' THEN 2 WHEN jsonb_typeof(data -> ?::text) = "
+        "'object' AND (data -> ?::text ->> 'double') IS DISTINCT FROM 'NaN' THEN 1 ELSE 0 END, "
+        "CASE WHEN jsonb_typeof(data -> ?::text) = 'object' THEN COALESCE((data -> ?::text ->> 'int')::numeric, "
+        "(data -> ?::text ->> 'date')::numeric, NULLIF(data -> ?::text ->> 'double', 'NaN')::numeric) END, "
+        "CASE WHEN jsonb_typeof(data -> ?::text) = 'string' THEN data ->> ?::text END COLLATE \"C\", seq");
 }
 
 }  // namespace

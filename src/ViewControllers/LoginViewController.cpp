@@ -132,6 +132,7 @@ void LoginViewController::performLogin()
     // A message of the log-in shows once the move to the tabs has begun, rather than stopping it.
     AddressBookHelper::holdMessages();
     const auto showMessages = qScopeGuard([] { AddressBookHelper::releaseMessages(); });
+    bool signedUp = true;
     if (Account::loginWithSavedCredentials()) {
         platform::console("Logged in with keychain.");
     } else {
@@ -146,26 +147,28 @@ void LoginViewController::performLogin()
             AddressBookHelper::showMessage(
                 QStringLiteral("The server cannot be reached, so you cannot log in now. Try again when it answers."));
         } else {
-            signUpNewUser(username, Account::accountPassword());
+            signedUp = signUpNewUser(username, Account::accountPassword());
             CurrentUser::setUsername(username);
         }
     }
     platform::console("performing login...");
     MeetingDatabase::refreshAll();
-    if (shouldPerformSegue(segue::login, this))
+    // A failed sign-up signs nobody in, whatever session the store still holds.
+    if (signedUp && shouldPerformSegue(segue::login, this))
         performSegue(segue::login, this);
 }
 
-void LoginViewController::signUpNewUser(const QString& username, const QString& password)
+bool LoginViewController::signUpNewUser(const QString& username, const QString& password)
 {
     backend::User user;
     user.setUsername(username);
     user.setPassword(password);
     std::optional<backend::Error> error;
     if (user.signUp(error)) {
-        Account::login(username, password);
+        const bool loggedIn = Account::login(username, password);
         platform::console("Created new account (" + username + ")");
-    } else {
-        platform::console("Unable to sign up new user (" + username + ")");
+        return loggedIn;
     }
+    platform::console("Unable to sign up new user (" + username + ")");
+    return false;
 }

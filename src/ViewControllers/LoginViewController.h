@@ -52,7 +52,8 @@ public:
 
 private:
     void restartHintTimer();
-    void signUpNewUser(const QString& username, const QString& password);
+    // Whether the new account is signed in.
+    bool signUpNewUser(const QString& username, const QString& password);
 
     QPointer<ui::TextField> m_nameTextField;
     QPointer<ProfileView> m_profileView;

@@ -183,8 +183,15 @@ TEST_F(LoginViewControllerTest, AFailedSignUpKeepsTheNameReloadsTheListsAndStays
     taken.setPassword("otherpwd");
     std::optional<backend::Error> error;
     ASSERT_TRUE(taken.signUp(error));
+    app.console().clear();
+    // A session the store still holds is not a way in.
+    app.type(jonas.typedName);
+    login()->loginPressed();
+    EXPECT_TRUE(app.console().contains("Unable to sign up new user (" + jonas.username + ")"));
+    EXPECT_FALSE(app.showsTabs());
     backend::User::logOut();
     app.console().clear();
+    app.launch();
 
     app.type(jonas.typedName);
     login()->loginPressed();

@@ -27,7 +27,9 @@ public:
     Query& whereKeyGreaterThanOrEqualTo(const QString& key, const QDateTime& date);
     // The key holds a list that has every one of these elements.
     Query& whereKeyContainsAll(const QString& key, const QList<Value>& elements);
-    // Ascending by the key's value; ties (and objects without the key, first) in the order of creation.
+    // Ascending by the key's value, in one order on every backend: first the objects without an order value (the
+    // key missing or null, a list, a floating NaN), then numbers and dates by value (a date by its milliseconds
+    // since the epoch), then texts by their UTF-8 bytes; ties in the order of creation.
     Query& orderByAscending(const QString& key);
 
     // Blocks the calling thread; gives the matching objects in order, or no objects and an error.

@@ -4,13 +4,14 @@
 
 namespace backend {
 
-std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, QString& reason)
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path, SqliteStatement::Failure& failure)
 {
     sqlite3* db = nullptr;
     const int result = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
-        reason = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+        failure = {QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(result)),
+                   db ? sqlite3_extended_errcode(db) : result};
         sqlite3_close(db);
         return nullptr;
     }

@@ -16,8 +16,8 @@ namespace backend {
 // One open SQLite database file, with its statements prepared once and reused. Belongs to one thread.
 class SqliteConnection {
 public:
-    // Opens the file, creating it when missing; nothing, and the engine's reason, when it cannot.
-    static std::unique_ptr<SqliteConnection> open(const QString& path, QString& reason);
+    // Opens the file, creating it when missing; nothing, and the engine's reason and code, when it cannot.
+    static std::unique_ptr<SqliteConnection> open(const QString& path, SqliteStatement::Failure& failure);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

@@ -1,6 +1,9 @@
 #include "Platform/Backend/Store.h"
 
+#include "Platform/Backend/ConstraintCheck.h"
 #include "Platform/Backend/Document.h"
+#include "Platform/Backend/IndexCheck.h"
+#include "Platform/Backend/KeyNamesCopy.h"
 #include "Platform/Backend/KeyedValues.h"
 #include "Platform/Backend/LegacyField.h"
 #include "Platform/Backend/Names.h"
@@ -19,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QScopedValueRollback>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <QtEndian>
 
@@ -39,12 +43,16 @@
 //   members    (key_id, kind, value, seq): each distinct element of a top-level list (a null element as an empty
 //              blob, a list element as its Document form), keyed in that order: contains-all. Indexed by
 //              (seq, key_id) too, so that a save or a delete finds an object's rows whatever its document shows.
-//   accounts, session, and meta (the client key's hash and the layout's version).
+//   accounts, session, and meta (the client key's hash, the layout's version, and a copy of key_names with its
+//   checksum, against which key_names and its index are checked at open).
 // scalars and members change in the transaction that writes the object's row. A find is one statement: its
 // first contains-all element, else its first equal-to, else its first greater-or-equal walks its index; every
 // other constraint is a probe by the object's seq; the seq found are sorted, and only then are the documents
-// read. The few constraints that no index row answers (equal to null or to a list, contains-all of nothing) are
-// checked again on the documents read.
+// read. Every constraint is checked again on the documents read: the few that no index row answers (equal to null
+// or to a list, contains-all of nothing) are answered there, and the others catch damaged index rows.
+// The first connection of a process has the engine check every table and index of a small store, or of any store
+// where a read met damage; where it finds damage, the indexes and index rows are made again from the documents,
+// and what was done is said once.
 // Kinds: 0 null, 1 text, 2 whole number, 3 floating number, 4 date, 5 list.
 
 namespace backend {
@@ -62,14 +70,18 @@ struct Configuration {
     QString databasePath;
     QByteArray clientKeyHash;
     int generation = 0;
-    // The signed-in account of a store that cannot be written, for as long as the process runs.
-    std::optional<QString> unwrittenSessionUserId;
+    // The session of a store that could not keep its last change, for as long as the process runs: the signed-in
+    // account, or nobody after a log-out that the file did not take.
+    std::optional<std::optional<QString>> unwrittenSession;
     // Why the move of the store to the current layout failed: it is tried once per configuration, since a move
     // that runs out of room may take long before it fails.
     std::optional<Error> failedMove;
     // Why the session lives only in memory, until it is told; told once.
     std::optional<Error> unkeptSessionReason;
     bool unkeptSessionTold = false;
+    // What was found damaged and restored, until it is told.
+    QStringList repairs;
+    bool wholeCheckDone = false;
 };
 
 Configuration& configuration()
@@ -231,7 +243,7 @@ std::optional<qint64> keyId(SqliteConnection& connection, const QString& classNa
     if (!insert.next())
         return std::nullopt;
     const qint64 id = insert.integer(0);
-    return insert.run() ? std::optional<qint64>(remember(id)) : std::nullopt;
+    return insert.run() && KeyNamesCopy::write(connection) ? std::optional<qint64>(remember(id)) : std::nullopt;
 }
 
 std::optional<QString> keyName(SqliteConnection& connection, qint64 id)
@@ -250,6 +262,12 @@ Error damaged(const QString& className, const QString& objectId)
 {
     return Error(Error::Code::InvalidValue,
                  QStringLiteral("The stored object %1 of class %2 is damaged.").arg(objectId, className));
+}
+
+QString indexDamaged(const QString& className, const QString& objectId)
+{
+    return QStringLiteral("The index rows of the stored object %1 of class %2 are damaged; it is left out of the find.")
+        .arg(objectId, className);
 }
 
 // The values of a stored object; nothing when its document is damaged or does not match its checksum. An entry
@@ -451,18 +469,32 @@ std::optional<QString> storedKeyHash(SqliteConnection& connection, std::optional
     return std::nullopt;
 }
 
-// The error of a move that failed, saying what to change where the engine's reason allows.
-Error failedMove(const SqliteConnection& connection, const QString& what, const QString& path)
+Error beingUpdated(const QString& path)
+{
+    return Error(Error::Code::StoreUnavailable, QStringLiteral("The store %1 is being updated.").arg(path));
+}
+
+qint64 storeBytes(const QString& path)
+{
+    return QFileInfo(path).size() + QFileInfo(path + "-wal").size();
+}
+
+// The room a move of a store of this size needs: the new tables are written beside the old ones, in the
+// write-ahead log first, and the old pages are given back after.
+QString roomForMove(qint64 bytes)
+{
+    return QStringLiteral(". Moving it to the new layout needs about %1 of free space on its disk.")
+        .arg(QLocale::c().formattedDataSize(bytes * 2, 1, QLocale::DataSizeSIFormat));
+}
+
+// The error of a move that failed, saying what to change where the engine's reason allows; bytes is the size of
+// the store before the move.
+Error failedMove(const SqliteConnection& connection, const QString& what, const QString& path, qint64 bytes)
 {
     const Error failure = storeError(what, connection);
     switch (connection.lastErrorCode() & 0xFF) {
-    case SQLITE_FULL: {
-        // The new tables are written beside the old ones, in the write-ahead log first.
-        const qint64 size = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
-        const QString needed = QLocale::c().formattedDataSize(size * 13 / 10, 1, QLocale::DataSizeSIFormat);
-        return Error(failure.code(), failure.message() +
-                     QStringLiteral(". Moving it to the new layout needs about %1 of free space on its disk.").arg(needed));
-    }
+    case SQLITE_FULL:
+        return Error(failure.code(), failure.message() + roomForMove(bytes));
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
         return Error(failure.code(),
@@ -476,14 +508,37 @@ Error failedMove(const SqliteConnection& connection, const QString& what, const 
     }
 }
 
-// Brings an empty or earlier store to the current layout in one transaction; a failure leaves it as it was. After
-// a move that copied the objects the pages that the old layout held are given back, where there is room for that.
+// Gives back the pages a move left free, when a move asked for that and it has not been done: a kill during the
+// VACUUM leaves it asked for.
+void vacuumIfPending(SqliteConnection& connection)
+{
+    {
+        SqliteStatement pending = connection.statement("SELECT 1 FROM meta WHERE name = 'vacuum_pending'");
+        if (!pending.next())
+            return;
+    }
+    if (connection.execute("VACUUM"))
+        connection.execute("DELETE FROM meta WHERE name = 'vacuum_pending'");
+}
+
+// Brings an empty or earlier store to the current layout in one transaction; a failure leaves it as it was. A move
+// asks for the pages the old layout held to be given back.
 std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHash, const QString& path,
                              const Store::MoveProgress& progress, bool isMove)
 {
     const QString what = QStringLiteral("Unable to prepare the store ") + path;
-    if (!connection.execute("BEGIN IMMEDIATE"))
-        return isMove ? failedMove(connection, what, path) : storeError(what, connection);
+    const qint64 bytes = storeBytes(path);
+    // A move that cannot fit is not begun, since it may take long before it runs out of room.
+    const qint64 available = QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable();
+    if (isMove && available >= 0 && available < bytes * 2)
+        return Error(Error::Code::StoreUnavailable, what + ": " + QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)) +
+                                                        roomForMove(bytes));
+    if (!connection.execute("BEGIN IMMEDIATE")) {
+        // Another connection, of this process or another, is moving it: this one tries again on its next call.
+        if ((connection.lastErrorCode() & 0xFF) == SQLITE_BUSY)
+            return beingUpdated(path);
+        return isMove ? failedMove(connection, what, path, bytes) : storeError(what, connection);
+    }
     std::optional<Error> failure;
     const auto layout = layoutOf(connection);
     if (!layout) {
@@ -518,17 +573,19 @@ std::optional<Error> upgrade(SqliteConnection& connection, const QString& keyHas
                 failure = storeError(what, connection);
         }
     }
+    // The pages of the old layout are given back after the commit; a kill meanwhile leaves that to the next start.
+    if (!failure && *layout != EmptyStore && *layout != CurrentLayout &&
+        !connection.execute("INSERT OR REPLACE INTO meta (name, value) VALUES ('vacuum_pending', '1')"))
+        failure = storeError(what, connection);
     if (!failure && !connection.execute("COMMIT"))
         failure = storeError(what, connection);
     if (failure) {
         // The engine's reason, not the message of the statements that roll back.
         if (layout && *layout != EmptyStore && *layout != UnknownLayout)
-            failure = failedMove(connection, what, path);
+            failure = failedMove(connection, what, path, bytes);
         rollback(connection);
         return failure;
     }
-    if (*layout != EmptyStore && *layout != CurrentLayout)
-        connection.execute("VACUUM");
     return std::nullopt;
 }
 
@@ -545,6 +602,67 @@ QByteArray cachePragmas(const QString& path)
            "; PRAGMA mmap_size=" + QByteArray::number(mostMapped);
 }
 
+// Whether this configuration's store still has its check of every table and index, and the giving back of pages a
+// move left, to come: once per process.
+bool takeWholeCheck()
+{
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    return !std::exchange(config.wholeCheckDone, true);
+}
+
+// The key names checked against their copy, and once per process the pages a move left given back and the tables
+// and indexes checked; what was restored is written to the console and kept to be told.
+std::optional<Error> checkStore(SqliteConnection& connection, const QString& path)
+{
+    QStringList repairs;
+    auto error = KeyNamesCopy::check(connection, path, repairs);
+    t_keys = KeyCache();
+    if (!error && takeWholeCheck()) {
+        vacuumIfPending(connection);
+        const auto writeRows = [&connection](qint64 seq, const QString& className, const QString& objectId,
+                                             const QByteArray& document, qint64 checksum) {
+            const auto values = valuesOf(connection, className, objectId, document, checksum);
+            return values && writeAllIndexRows(connection, seq, className, *values);
+        };
+        error = IndexCheck::run(connection, path, writeRows, repairs);
+        t_keys = KeyCache();
+    }
+    for (const QString& repair : std::as_const(repairs))
+        platform::console(repair);
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    config.repairs += repairs;
+    return error;
+}
+
+// What to change for a store that could not be opened, where the engine's code and the disk tell it.
+QString openingAdvice(int code, const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QFileInfo file(path);
+    switch (code & 0xFF) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+        // Its write-ahead log and index lie beside it, in a folder that may not be written.
+        if (QFileInfo(folder).isWritable() && (!file.exists() || file.isWritable()))
+            break;
+        return QStringLiteral(". The store writes beside the file, even to be read or moved to a new layout: allow "
+                              "writing to the file %1 and to its folder %2, then start again.")
+            .arg(path, folder);
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+        // The engine reports a full disk met while making its index beside the file as an I/O error.
+        if (QStorageInfo(folder).bytesAvailable() == 0)
+            return QStringLiteral(". The disk of the folder %1 is full: make room on it, then start again.")
+                .arg(folder);
+        break;
+    default:
+        break;
+    }
+    return QString();
+}
+
 // Pragmas, the client-key check, and the layout of a freshly opened connection. Reads only, unless the store is
 // new or of the earlier layout.
 std::optional<Error> prepareConnection(SqliteConnection& connection, const QByteArray& clientKeyHash,
@@ -553,14 +671,7 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
     const QString what = QStringLiteral("Unable to open the store ") + path;
     const auto unopened = [&] {
         const Error failure = storeError(what, connection);
-        // Its write-ahead log and index lie beside it, in a folder that may not be written.
-        if ((connection.lastErrorCode() & 0xFF) != SQLITE_CANTOPEN)
-            return failure;
-        return Error(failure.code(), failure.message() +
-                                         QStringLiteral(". The store writes beside the file, even to be read or moved "
-                                                        "to a new layout: allow writing to the file %1 and to its "
-                                                        "folder %2, then start again.")
-                                             .arg(path, QFileInfo(path).absolutePath()));
+        return Error(failure.code(), failure.message() + openingAdvice(connection.lastErrorCode(), path));
     };
     if (!connection.execute("PRAGMA foreign_keys=ON") || !connection.execute("PRAGMA journal_mode=WAL") ||
         !connection.execute(cachePragmas(path).constData()))
@@ -578,10 +689,16 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
         if (stored && *stored != expected)
             return Error(Error::Code::InvalidClientKey, QStringLiteral("The client key is not valid for this application."));
     }
-    if (*layout == CurrentLayout)
-        return std::nullopt;
-    moveTried = *layout != EmptyStore;
-    return upgrade(connection, expected, path, progress, moveTried);
+    if (*layout != CurrentLayout) {
+        moveTried = *layout != EmptyStore;
+        auto failure = upgrade(connection, expected, path, progress, moveTried);
+        // Only this connection's own failure is a failed move; one that found another moving it is not.
+        if (failure && (connection.lastErrorCode() & 0xFF) == SQLITE_BUSY)
+            moveTried = false;
+        if (failure)
+            return failure;
+    }
+    return checkStore(connection, path);
 }
 
 // Whether the file is shorter than its header says. The engine reads what is cut off as empty pages and only
@@ -631,21 +748,23 @@ SqliteConnection* connection(std::optional<Error>& error, const Store::MoveProgr
     if (t_connection.connection && t_connection.generation == generation)
         return t_connection.connection.get();
     if (t_opening) {
-        error = Error(Error::Code::StoreUnavailable, QStringLiteral("The store %1 is being updated.").arg(path));
+        error = beingUpdated(path);
         return nullptr;
     }
     Store::closeThreadConnection();
     const QScopedValueRollback opening(t_opening, true);
 
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QString reason;
+    SqliteStatement::Failure failure;
     std::unique_ptr<SqliteConnection> opened;
     if (isCutShort(path))
-        reason = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+        failure = {QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)), SQLITE_CORRUPT};
     else
-        opened = SqliteConnection::open(path, reason);
+        opened = SqliteConnection::open(path, failure);
     if (!opened) {
-        error = Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to open the store %1: %2").arg(path, reason));
+        error = Error(Error::Code::StoreUnavailable,
+                      QStringLiteral("Unable to open the store %1: %2").arg(path, failure.message) +
+                          openingAdvice(failure.code, path));
         return nullptr;
     }
     bool moveTried = false;
@@ -661,18 +780,18 @@ SqliteConnection* connection(std::optional<Error>& error, const Store::MoveProgr
     return t_connection.connection.get();
 }
 
-std::optional<QString> unwrittenSession()
+std::optional<std::optional<QString>> unwrittenSession()
 {
     Configuration& config = configuration();
     QMutexLocker lock(&config.mutex);
-    return config.unwrittenSessionUserId;
+    return config.unwrittenSession;
 }
 
-void setUnwrittenSession(const std::optional<QString>& userId)
+void setUnwrittenSession(const std::optional<std::optional<QString>>& session)
 {
     Configuration& config = configuration();
     QMutexLocker lock(&config.mutex);
-    config.unwrittenSessionUserId = userId;
+    config.unwrittenSession = session;
 }
 
 // One condition of a find on a row of scalars or members called "x"; negated: no such row may exist.
@@ -763,16 +882,6 @@ bool isCheckedAfterTheRead(const Query::Constraint& constraint)
     return false;
 }
 
-bool holdsAfterTheRead(const Query::Constraint& constraint, const KeyedValues& values)
-{
-    const Value* value = values.find(constraint.key);
-    if (constraint.kind == Query::Constraint::Kind::ContainsAll)
-        return value && value->kind() == Value::Kind::List;
-    if (constraint.value.isNull())
-        return !value || value->isNull();
-    return value && *value == constraint.value;
-}
-
 }  // namespace
 
 void Store::configure(const QString& databasePath, const QByteArray& clientKeyHash)
@@ -781,10 +890,12 @@ void Store::configure(const QString& databasePath, const QByteArray& clientKeyHa
     QMutexLocker lock(&config.mutex);
     config.databasePath = databasePath;
     config.clientKeyHash = clientKeyHash;
-    config.unwrittenSessionUserId.reset();
+    config.unwrittenSession.reset();
     config.failedMove.reset();
     config.unkeptSessionReason.reset();
     config.unkeptSessionTold = false;
+    config.repairs.clear();
+    config.wholeCheckDone = false;
     ++config.generation;
 }
 
@@ -972,6 +1083,8 @@ std::optional<StoredObject> Store::fetchObject(const QString& className, const Q
         if (auto values = valuesOf(*db, className, objectId, select.blobInPlace(0), select.integer(2)))
             return StoredObject{className, objectId, std::move(*values), select.integer(1)};
         error = damaged(className, objectId);
+        select.run();
+        IndexCheck::askFor(*db);
         return std::nullopt;
     }
     if (select.failed())
@@ -995,7 +1108,10 @@ bool Store::findObjects(const QString& className, const QList<Query::Constraint>
         return false;
 
     QList<Condition> all;
+    // Every constraint is checked again on the documents read. Those the index rows answer whole only fail
+    // there when the rows are damaged; the others are answered there.
     QList<const Query::Constraint*> checkedAfter;
+    QList<const Query::Constraint*> checkedAgain;
     for (const Query::Constraint& constraint : constraints) {
         const auto more = conditions(className, constraint);
         if (!more) {
@@ -1004,8 +1120,7 @@ bool Store::findObjects(const QString& className, const QList<Query::Constraint>
             return false;
         }
         all += *more;
-        if (isCheckedAfterTheRead(constraint))
-            checkedAfter.append(&constraint);
+        (isCheckedAfterTheRead(constraint) ? checkedAfter : checkedAgain).append(&constraint);
     }
     // The driving condition: the first that selects few rows, else the first that can use an index at all.
     qsizetype driver = -1;
@@ -1039,6 +1154,8 @@ bool Store::findObjects(const QString& className, const QList<Query::Constraint>
         bindings += all[i].bindings;
     }
     if (orderKey) {
+        // The engine's order of the values is the order of Query::orderByAscending: an object without a row, and
+        // NaN (which the engine keeps as null), first; numbers and dates (as milliseconds) by value; texts by bytes.
         sql += " ORDER BY (SELECT x.value FROM scalars x WHERE x.seq = d.seq AND " + keyIdSql + "), d.seq";
         bindings << Utf8::encode(className) << Utf8::encode(*orderKey);
     } else {
@@ -1056,24 +1173,33 @@ bool Store::findObjects(const QString& className, const QList<Query::Constraint>
     for (const Bound& bound : std::as_const(bindings))
         bind(select, bound);
     thread_local TextCache t_texts;
+    bool metDamage = false;
     while (select.next()) {
         QString objectId = select.text(0);
         auto values = keyedValuesOf(*db, className, objectId, select.blobInPlace(1), select.integer(3), &t_texts);
         // A damaged object is named and left out; the others are found as usual.
         if (!values) {
             platform::console(damaged(className, objectId).debugText());
+            metDamage = true;
             continue;
         }
-        bool matches = true;
-        for (const Query::Constraint* constraint : std::as_const(checkedAfter))
-            matches = matches && holdsAfterTheRead(*constraint, *values);
-        if (matches)
+        const auto holds = [&values](const Query::Constraint* constraint) {
+            return ConstraintCheck::holds(*constraint, *values);
+        };
+        if (!std::all_of(checkedAgain.cbegin(), checkedAgain.cend(), holds)) {
+            platform::console(indexDamaged(className, objectId));
+            metDamage = true;
+            continue;
+        }
+        if (std::all_of(checkedAfter.cbegin(), checkedAfter.cend(), holds))
             found(FoundObject{std::move(objectId), std::move(*values), select.integer(2)});
     }
     if (select.failed()) {
         error = storeError(QStringLiteral("Unable to find objects"), *db);
         return false;
     }
+    if (metDamage)
+        IndexCheck::askFor(*db);
     return true;
 }
 
@@ -1134,13 +1260,13 @@ std::optional<Error> Store::setSession(const QString& userId)
     // A store that can only be read, or whose disk is full, still lets its users sign in, for as long as the
     // process runs.
     if (db->isReadOnly()) {
-        setUnwrittenSession(userId);
+        setUnwrittenSession(std::optional<QString>(userId));
         return std::nullopt;
     }
     const Error failure = storeError(QStringLiteral("Unable to keep the session"), *db);
     if ((statement.errorCode() & 0xFF) != SQLITE_FULL)
         return failure;
-    setUnwrittenSession(userId);
+    setUnwrittenSession(std::optional<QString>(userId));
     Configuration& config = configuration();
     QMutexLocker lock(&config.mutex);
     if (!config.unkeptSessionTold)
@@ -1162,14 +1288,23 @@ std::optional<Error> Store::takeUnkeptSessionReason()
     return reason;
 }
 
+QStringList Store::takeRepairs()
+{
+    Configuration& config = configuration();
+    QMutexLocker lock(&config.mutex);
+    return std::exchange(config.repairs, QStringList());
+}
+
 void Store::clearSession()
 {
-    setUnwrittenSession(std::nullopt);
+    // Whatever the file takes, nobody is signed in any more in this process.
+    const std::optional<QString> nobody;
     std::optional<Error> error;
     SqliteConnection* db = connection(error);
-    if (!db)
-        return;
-    db->statement("DELETE FROM session").run();
+    if (db && db->statement("DELETE FROM session").run())
+        setUnwrittenSession(std::nullopt);
+    else
+        setUnwrittenSession(nobody);
 }
 
 std::optional<QString> Store::sessionUsername()
@@ -1178,12 +1313,14 @@ std::optional<QString> Store::sessionUsername()
     SqliteConnection* db = connection(error);
     if (!db)
         return std::nullopt;
-    const std::optional<QString> unwritten = unwrittenSession();
+    const std::optional<std::optional<QString>> unwritten = unwrittenSession();
+    if (unwritten && !*unwritten)
+        return std::nullopt;
     SqliteStatement select = unwritten
         ? db->statement("SELECT username FROM accounts WHERE id = ?")
         : db->statement("SELECT a.username FROM session s JOIN accounts a ON a.id = s.user_id");
     if (unwritten)
-        select.bind(*unwritten);
+        select.bind(**unwritten);
     if (select.next())
         return select.text(0);
     return std::nullopt;

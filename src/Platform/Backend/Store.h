@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -63,6 +64,9 @@ public:
     static std::optional<Error> setSession(const QString& userId);
     // Why a session was kept only in memory because the disk is full: given once, then nothing.
     static std::optional<Error> takeUnkeptSessionReason();
+    // What was found damaged in the store and restored since the last call, each once.
+    static QStringList takeRepairs();
+    // Ends the session for the process even where the store cannot take the change.
     static void clearSession();
     static std::optional<QString> sessionUsername();
 };

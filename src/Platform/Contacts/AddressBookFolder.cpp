@@ -36,9 +36,11 @@ struct CardFile {
 };
 
 // A file of a book and how many of the book's contacts it gave; they lie side by side, files in name order.
+// A file that could not be opened is read again at the next update, changed or not.
 struct BookFile {
     CardFile file;
     qsizetype count = 0;
+    bool opened = true;
 };
 
 // What the watch reported since the last update of the book began.
@@ -184,7 +186,9 @@ Update updated(const QString& folder, const Book& base, const QList<BookFile>& b
     for (const CardFile& file : changedFiles(folder, baseFiles, changes)) {
         const qsizetype start = book->contacts.size();
         const auto old = known.constFind(file.path);
-        if (old != known.constEnd() && old->second.file == file && !changes.files.contains(file.path)) {
+        bool opened = true;
+        if (old != known.constEnd() && old->second.opened && old->second.file == file &&
+            !changes.files.contains(file.path)) {
             const auto [oldStart, bookFile] = *old;
             for (qsizetype i = 0; i < bookFile.count; ++i) {
                 book->contacts.append(base->contacts[oldStart + i]);
@@ -195,14 +199,15 @@ Update updated(const QString& folder, const Book& base, const QList<BookFile>& b
             if (observer)
                 observer(file.path);
             QFile cards(file.path);
-            if (cards.open(QIODevice::ReadOnly))
+            opened = cards.open(QIODevice::ReadOnly);
+            if (opened)
                 book->contacts += VCardReader::read(cards.readAll(), QFileInfo(file.path).fileName());
             for (qsizetype position = start; position < book->contacts.size(); ++position) {
                 book->nameWords.append(ContactNameMatcher::nameWords(book->contacts[position]));
                 added.append(position);
             }
         }
-        update.files.append({file, book->contacts.size() - start});
+        update.files.append({file, book->contacts.size() - start, opened});
     }
     book->wordIndex = ContactNameMatcher::updatedWordIndex(base ? base->wordIndex : ContactNameMatcher::WordIndex(),
                                                            newPositions, book->nameWords, added);
@@ -228,7 +233,8 @@ void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<Car
                          [](const QString& path) { noteChange(path, false); });
     }
     QFileSystemWatcher& watcher = *books.watcher;
-    QStringList wanted{QFileInfo::exists(folder) ? folder : QFileInfo(folder).absolutePath()};
+    const QString watchedFolder = QFileInfo::exists(folder) ? folder : QFileInfo(folder).absolutePath();
+    QStringList wanted{watchedFolder};
     for (const CardFile& file : files)
         wanted.append(file.path);
     const QSet<QString> wantedSet(wanted.begin(), wanted.end());
@@ -248,9 +254,21 @@ void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<Car
     }
     if (!added.isEmpty())
         watcher.addPaths(added);
-    // A file made, changed or removed between the listing and the watch would go unseen until the next change.
-    if (cardFiles(folder) != files)
-        noteChange(folder, true);
+    // A change between the listing and the watch would go unseen until the next change, where the watch is new:
+    // in a folder not watched before, the folder is listed again; else only the files just watched are looked at.
+    if (!watchedSet.contains(watchedFolder)) {
+        if (cardFiles(folder) != files)
+            noteChange(folder, true);
+        return;
+    }
+    QHash<QString, CardFile> listed;
+    for (const CardFile& file : files)
+        listed.insert(file.path, file);
+    for (const QString& path : std::as_const(added)) {
+        const QFileInfo info(path);
+        if (!info.isFile() || cardFile(info) != listed.value(path))
+            noteChange(path, false);
+    }
 }
 
 // With the shelf's mutex held. Without an application there is no event loop to hear of changes.

@@ -425,7 +425,9 @@ private:
 
 QList<Contact> VCardReader::read(const QByteArray& data, const QString& sourceName)
 {
-    const QString text = QString::fromUtf8(data);
+    // A byte-order mark names the file's encoding (exporters write UTF-16 with one); without it the file is UTF-8.
+    QStringDecoder decoder(QStringConverter::encodingForData(data).value_or(QStringConverter::Utf8));
+    const QString text = decoder.decode(data);
     QList<Contact> contacts;
     std::optional<Card> card;
     int position = 0;

@@ -2,9 +2,11 @@
 
 #include "Platform/UI/Font.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -13,6 +15,39 @@ namespace {
 
 constexpr double boxWidth = 270;
 constexpr double boxCornerRadius = 13;
+constexpr double textMargin = 16;
+
+// The text with a break allowed between any two characters of a word too wide for a line (a file's path), which
+// word wrapping alone would leave cut off at the box's edges.
+QString breakableAnywhere(const QString& text, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const double lineWidth = boxWidth - 2 * textMargin;
+    QString result;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const QString word = text.sliced(start, end - start);
+        if (metrics.horizontalAdvance(word) <= lineWidth) {
+            result += word;
+        } else {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
+            qsizetype from = 0;
+            for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+                if (from > 0)
+                    result += QChar(0x200B);  // zero width space
+                result += word.sliced(from, to - from);
+                from = to;
+            }
+        }
+        for (; end < text.size() && text[end].isSpace(); ++end)
+            result += text[end];
+        start = end;
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -28,7 +63,7 @@ AlertBox::AlertBox(const QString& title, const QString& message, QWidget* parent
     column->setContentsMargins(0, 20, 0, 0);
     column->setSpacing(4);
     auto* texts = new QVBoxLayout;
-    texts->setContentsMargins(16, 0, 16, 0);
+    texts->setContentsMargins(int(textMargin), 0, int(textMargin), 0);
     texts->setSpacing(4);
     column->addLayout(texts);
     auto* titleLabel = new QLabel(title);
@@ -38,6 +73,7 @@ AlertBox::AlertBox(const QString& title, const QString& message, QWidget* parent
     messageLabel->setObjectName(QStringLiteral("alertMessage"));
     messageLabel->setFont(Font::systemFont(13).toQFont());
     for (QLabel* label : {titleLabel, messageLabel}) {
+        label->setText(breakableAnywhere(label->text(), label->font()));
         label->setAlignment(Qt::AlignHCenter);
         label->setWordWrap(true);
         label->setVisible(!label->text().isEmpty());

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 
 using backend::Error;
@@ -252,6 +253,38 @@ TEST_P(QueryTest, EqualToAnEmptyTextFindsTheEmptyTextOnly)
     EXPECT_EQ(names(Query(name("Meeting")).whereKeyEqualTo("title", QString())), QStringList({"empty"}));
     EXPECT_EQ(names(Query(name("Meeting")).whereKeyEqualTo("title", Value())), QStringList({"null", "missing"}));
     EXPECT_EQ(names(Query(name("Meeting")).whereKeyEqualTo("title", QStringList{""})), QStringList({"list"}));
+}
+
+TEST_P(QueryTest, MixedKindsComeInOneOrder)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    // In the order of creation; the expected place of each follows.
+    const std::vector<std::pair<QString, Value>> ranks = {
+        {"text b", Value("b")},
+        {"list", Value(QStringList{"a"})},
+        {"whole 3", Value(3)},
+        {"missing", Value()},
+        {"date", Value(now)},
+        {"NaN", Value(std::numeric_limits<double>::quiet_NaN())},
+        {"text é", Value("é")},
+        {"floating 2.5", Value(2.5)},
+        {"null", Value()},
+        {"-infinity", Value(-infinity)},
+        {"text Z", Value("Z")},
+        {"infinity", Value(infinity)},
+        {"whole -5", Value(-5)},
+        {"text a", Value("a")},
+    };
+    for (const auto& [rankName, rank] : ranks) {
+        if (rankName == "missing")
+            add(rankName, {});
+        else
+            add(rankName, {{"rank", rank}});
+    }
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    EXPECT_EQ(names(Query(name("Meeting")).orderByAscending("rank")),
+              QStringList({"list", "missing", "NaN", "null", "-infinity", "whole -5", "floating 2.5", "whole 3", "date",
+                           "infinity", "text Z", "text a", "text b", "text é"}));
 }
 
 TEST_P(QueryTest, EqualKeysStayInCreationOrderThroughLaterSaves)

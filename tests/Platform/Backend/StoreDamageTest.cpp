@@ -5,9 +5,11 @@
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/StoredObject.h"
 
+#include "Support/ConsoleCapture.h"
 #include "Support/TemporaryBackend.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -360,4 +363,213 @@ TEST(StoreDamageTest, ListsNestAsDeepAsTheBoundAndNoDeeper)
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), Error::Code::InvalidValue);
     EXPECT_EQ(idsFound({}), QStringList{deepest.objectId});
+}
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// What a person sees of the store: the finds of the lists and every object fetched.
+struct Reading {
+    // By start date.
+    QStringList attending;
+    QStringList hosted;
+    QMap<QString, QMap<QString, Value>> objects;
+};
+
+Reading reading(const QStringList& ids, QStringList& failures)
+{
+    Reading read;
+    std::optional<Error> error;
+    const auto find = [&](const QList<Query::Constraint>& constraints, QStringList& into) {
+        const bool whole = Store::findObjects("Meeting", constraints, QString("startDate"),
+                                              [&into](FoundObject&& found) { into << found.objectId; }, error);
+        if (!whole)
+            failures << error->message();
+    };
+    find({containsAll("attendees", {"5550001"})}, read.attending);
+    find({equalTo("host", Value("5551234"))}, read.hosted);
+    for (const QString& id : ids) {
+        if (const auto object = Store::fetchObject("Meeting", id, error))
+            read.objects.insert(id, object->values);
+        else
+            failures << error->message();
+    }
+    return read;
+}
+
+// The meetings of the damage trials: hosted by two people, attended by some, at distinct times.
+QStringList savedMeetings(int count)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i) {
+        QStringList attendees{"5550002"};
+        if (i % 3 != 0)
+            attendees.prepend("5550001");
+        StoredObject meeting{"Meeting", Store::newObjectId(),
+                             {{"host", Value(i % 2 ? "5551234" : "5550009")},
+                              {"attendees", Value(attendees)},
+                              {"title", Value(QString("Meeting %1").arg(i))},
+                              {"startDate", Value(QDateTime::fromMSecsSinceEpoch(1'800'000'000'000 - i * 60'000))}}};
+        EXPECT_FALSE(Store::saveObject(meeting, false).has_value());
+        ids << meeting.objectId;
+    }
+    return ids;
+}
+
+// A store of saved meetings as a person saw it, closed so that all of it is in the file.
+struct ClosedStore {
+    explicit ClosedStore(int meetings)
+        : ids(savedMeetings(meetings))
+    {
+        QStringList failures;
+        before = reading(ids, failures);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        path = Client::databasePath();
+        Client::shutdown();
+        original = contents(path);
+    }
+
+    QStringList ids;
+    Reading before;
+    QString path;
+    QByteArray original;
+};
+
+// Whether what a damaged store shows is what it showed, or less where it says so: a list only loses meetings,
+// never changes its order or holds another, and a meeting goes only with a line that says it is damaged.
+void expectNoSilentChange(const Reading& before, const Reading& after, const QStringList& lines)
+{
+    const qsizetype told = std::count_if(lines.cbegin(), lines.cend(),
+                                         [](const QString& line) { return line.contains("damaged"); });
+    qsizetype lost = 0;
+    for (const auto& [was, is] : {std::pair(before.attending, after.attending), std::pair(before.hosted, after.hosted)}) {
+        qsizetype at = 0;
+        for (const QString& id : is) {
+            at = was.indexOf(id, at);
+            ASSERT_GE(at, 0) << id.toStdString() << " is in a list it was not in, or out of order";
+        }
+        lost = std::max(lost, was.size() - is.size());
+    }
+    for (auto it = after.objects.cbegin(); it != after.objects.cend(); ++it)
+        EXPECT_EQ(it.value(), before.objects.value(it.key())) << it.key().toStdString();
+    lost = std::max(lost, before.objects.size() - after.objects.size());
+    if (lost > 0)
+        EXPECT_GT(told, 0) << lost << " meetings gone without a word";
+}
+
+}  // namespace
+
+// A key name changed in the file, wherever it lies (its row, the index of the rows, the copy of them all), is
+// restored and said so, and the meeting reads as before.
+TEST(StoreDamageTest, AKeyNameChangedInTheFileIsRestoredAndSaidSo)
+{
+    TemporaryBackend backend;
+    const ClosedStore store(3);
+    const auto& [ids, before, path, original] = store;
+    QStringList failures;
+    int restored = 0;
+    for (qsizetype at = original.indexOf("attendees"); at >= 0; at = original.indexOf("attendees", at + 1)) {
+        SCOPED_TRACE(at);
+        failures.clear();
+        QByteArray damaged = original;
+        damaged[at + 8] = 'q';
+        overwrite(path, damaged);
+        backend.restart();
+        ConsoleCapture console;
+        const auto error = Store::open();
+        ASSERT_FALSE(error.has_value()) << error->debugText().toStdString();
+        const QStringList repairs = Store::takeRepairs();
+        for (const QString& repair : repairs)
+            EXPECT_TRUE(console.contains(repair)) << repair.toStdString();
+        restored += repairs.isEmpty() ? 0 : 1;
+        const Reading after = reading(ids, failures);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        EXPECT_EQ(after.attending, before.attending);
+        EXPECT_EQ(after.objects, before.objects);
+        Client::shutdown();
+    }
+    // Its row, the index of the rows and the copy.
+    EXPECT_GE(restored, 3);
+    overwrite(path, original);
+    backend.restart();
+}
+
+// Bytes changed anywhere in the file: every trial reads as before, reads as damaged and says so, or is repaired and
+// says so.
+TEST(StoreDamageTest, RandomBytesChangedInTheFileChangeNothingSilently)
+{
+    TemporaryBackend backend;
+    const ClosedStore store(30);
+    const auto& [ids, before, path, original] = store;
+    ASSERT_EQ(before.attending.size(), 20);
+    QStringList failures;
+    QRandomGenerator random(23);
+    int told = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(trial);
+        QByteArray damaged = original;
+        const qsizetype at = random.bounded(qsizetype(damaged.size()));
+        damaged[at] = char(damaged[at] ^ (1 << random.bounded(8)));
+        overwrite(path, damaged);
+        backend.restart();
+        ConsoleCapture console;
+        failures.clear();
+        const auto error = Store::open();
+        if (error) {
+            ++told;
+        } else {
+            const QStringList repairs = Store::takeRepairs();
+            const Reading after = reading(ids, failures);
+            const QStringList lines = console.lines() + failures;
+            expectNoSilentChange(before, after, lines);
+            told += repairs.isEmpty() && lines.isEmpty() ? 0 : 1;
+        }
+        Client::shutdown();
+    }
+    EXPECT_GT(told, 0);
+    overwrite(path, original);
+    backend.restart();
+}
+
+// A read that met a damaged object has the next start make the index again and name what it could not read, once.
+TEST(StoreDamageTest, DamageMetByAReadIsRepairedAtTheNextStartAndSaidOnce)
+{
+    TemporaryBackend backend;
+    const QStringList ids = savedMeetings(3);
+    {
+        RawStore raw;
+        QByteArray document = raw.document(ids[1]);
+        document[document.size() - 1] = char(document[document.size() - 1] ^ 1);
+        raw.run("UPDATE objects SET document = ? WHERE id = ?", {document, ids[1]});
+    }
+    EXPECT_EQ(idsFound({containsAll("attendees", {"5550002"})}), (QStringList{ids[0], ids[2]}));
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        backend.restart();
+        ConsoleCapture console;
+        ASSERT_FALSE(Store::open().has_value());
+        const QStringList repairs = Store::takeRepairs();
+        if (start == 0) {
+            ASSERT_EQ(repairs.size(), 1);
+            EXPECT_TRUE(repairs[0].contains("rebuilt from the 2 objects")) << repairs[0].toStdString();
+            EXPECT_TRUE(console.contains(
+                QString("The stored object %1 of class Meeting is damaged; it has no index rows.").arg(ids[1])));
+        } else {
+            EXPECT_TRUE(repairs.isEmpty());
+        }
+        EXPECT_EQ(idsFound({containsAll("attendees", {"5550002"})}), (QStringList{ids[0], ids[2]}));
+        EXPECT_TRUE(Store::takeRepairs().isEmpty());
+    }
 }

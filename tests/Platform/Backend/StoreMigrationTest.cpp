@@ -12,10 +12,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <unistd.h>
 
@@ -229,7 +232,9 @@ TEST_P(StoreMigrationTest, AMoveWithoutRoomSaysWhyAndHowMuchItNeedsAndIsTriedOnc
         const std::string message = error->message().toStdString();
         EXPECT_TRUE(error->message().contains(path)) << message;
         EXPECT_TRUE(error->message().contains("database or disk is full")) << message;
-        EXPECT_TRUE(error->message().contains("needs about")) << message;
+        // About twice the store as it was before the move.
+        const QString needed = QLocale::c().formattedDataSize(before.size() * 2, 1, QLocale::DataSizeSIFormat);
+        EXPECT_TRUE(error->message().contains("needs about " + needed + " of free space")) << message;
         EXPECT_GT(disk.refusedWrites(), 0);
 
         const int writes = disk.writes();
@@ -270,6 +275,44 @@ TEST_P(StoreMigrationTest, TheMoveTellsItsProgressAndGivesBackThePagesOfTheOldLa
     backend.restart();
 }
 
+// A kill after the move's commit, before its pages were given back, leaves that to the next start.
+TEST_P(StoreMigrationTest, PagesNotGivenBackAfterTheMoveAreGivenBackAtTheNextStart)
+{
+    EXPECT_FALSE(backend::Store::open().has_value());
+    Client::shutdown();
+    const auto freePages = [this] {
+        int pages = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pages");
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery query("PRAGMA freelist_count", db);
+            if (query.next())
+                pages = query.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase("pages");
+        return pages;
+    };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pages");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("CREATE TABLE old_pages AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                               "FROM n WHERE i < 2000) SELECT randomblob(500) FROM n"));
+        ASSERT_TRUE(query.exec("DROP TABLE old_pages"));
+        ASSERT_TRUE(query.exec("INSERT INTO meta (name, value) VALUES ('vacuum_pending', '1')"));
+    }
+    QSqlDatabase::removeDatabase("pages");
+    EXPECT_GT(freePages(), 0);
+    backend.restart();
+    EXPECT_FALSE(backend::Store::open().has_value());
+    Client::shutdown();
+    EXPECT_EQ(freePages(), 0);
+    backend.restart();
+    EXPECT_EQ(find(Query("Meeting")).size(), 3);
+}
+
 // What runs while the move tells its progress (the window drawing it, timers) finds the store being updated.
 TEST_P(StoreMigrationTest, WhatRunsWhileTheMoveTellsItsProgressWaitsForNoSecondConnection)
 {
@@ -282,6 +325,33 @@ TEST_P(StoreMigrationTest, WhatRunsWhileTheMoveTellsItsProgressWaitsForNoSecondC
     ASSERT_TRUE(during.has_value());
     EXPECT_EQ(during->code(), Error::Code::StoreUnavailable);
     EXPECT_TRUE(during->message().contains("being updated")) << during->message().toStdString();
+    EXPECT_EQ(find(Query("Meeting")).size(), 3);
+}
+
+// Another writer holding the store (a second instance moving it) is no failed move: the opener is told the store
+// is being updated and works once the writer is done.
+TEST_P(StoreMigrationTest, AnotherWriterHoldingTheStoreDelaysTheMoveWithoutFailingIt)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery writer(db);
+        ASSERT_TRUE(writer.exec("PRAGMA journal_mode=WAL"));
+        ASSERT_TRUE(writer.exec("BEGIN IMMEDIATE"));
+        std::optional<Error> whileHeld;
+        std::thread([&whileHeld] {
+            whileHeld = backend::Store::open();
+            backend::Store::closeThreadConnection();
+        }).join();
+        ASSERT_TRUE(whileHeld.has_value());
+        EXPECT_TRUE(whileHeld->message().contains("being updated")) << whileHeld->message().toStdString();
+        writer.exec("ROLLBACK");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    const auto error = backend::Store::open();
+    EXPECT_FALSE(error.has_value()) << error->debugText().toStdString();
     EXPECT_EQ(find(Query("Meeting")).size(), 3);
 }
 

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 using backend::Client;
 using backend::Error;
 using backend::Object;
@@ -173,4 +175,58 @@ TEST(StoreOpeningTest, AFullDiskStillSignsInForTheProcessAndSaysSoOnce)
     // Nothing of it stayed in the file.
     backend.restart();
     EXPECT_FALSE(backend::User::currentUser().has_value());
+}
+
+TEST(StoreOpeningTest, ALogOutEndsTheSessionWhateverTheFileAllows)
+{
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<void>(const QString& path)> unwritable;
+    };
+    const std::vector<Case> cases = {
+        {"read-only file", [](const QString& path) { return std::make_shared<ReadOnlyFile>(path); }},
+        {"full disk", [](const QString&) { return std::make_shared<LimitedDisk>(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryBackend backend;
+        fillAndClose(backend);
+        signInAndRead();
+        Client::shutdown();
+        {
+            const auto unwritable = c.unwritable(Client::databasePath());
+            backend.restart();
+            ASSERT_TRUE(backend::User::currentUser().has_value());
+            backend::User::logOut();
+            EXPECT_FALSE(backend::User::currentUser().has_value());
+            // A log-in afterwards takes the session again, in memory.
+            signInAndRead();
+            Client::shutdown();
+        }
+        backend.restart();
+    }
+}
+
+TEST(StoreOpeningTest, AStoreInAFolderThatCannotBeWrittenSaysWhatToAllow)
+{
+    // Permissions do not stop the superuser; only the immutable flag, which only the superuser can set.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs the immutable flag";
+    TemporaryBackend backend;
+    fillAndClose(backend);
+    const QString path = Client::databasePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    Client::shutdown();
+    {
+        ReadOnlyFile readOnly(folder);
+        ASSERT_TRUE(readOnly.isReadOnly());
+        backend.restart();
+        const auto error = Store::open();
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->message().contains("allow writing to the file " + path + " and to its folder " + folder))
+            << error->message().toStdString();
+        Client::shutdown();
+    }
+    backend.restart();
+    EXPECT_FALSE(Store::open().has_value());
 }

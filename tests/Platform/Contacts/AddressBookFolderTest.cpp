@@ -185,6 +185,28 @@ TEST(AddressBookFolder, AChangeReadsOnlyTheFilesThatChanged)
     EXPECT_EQ(everyRead, QSet<QString>({"b.vcf", "ab.vcf", "c.vcf"}));
 }
 
+TEST(AddressBookFolder, ACardFileAwayWhenReadIsReadAgainAtTheNextListing)
+{
+    TemporaryDataFolder folder;
+    ContactCards::write("b.vcf", ContactCards::card("Bea", "Lee", {"2"}));
+    ContactCards::write("c.vcf", ContactCards::card("Cy", "Lee", {"3"}));
+    const QString b = AddressBookFolder::path() + "/b.vcf";
+    // While b.vcf is read a folder stands in its place; it is back, unchanged, by the time c.vcf is read.
+    AddressBookFolder::setCardFileObserver([b](const QString& path) {
+        if (path == b && !QFileInfo::exists(b + ".away")) {
+            QFile::rename(b, b + ".away");
+            QDir().mkdir(b);
+        } else if (path.endsWith("/c.vcf") && QFileInfo(b).isDir()) {
+            QDir().rmdir(b);
+            QFile::rename(b + ".away", b);
+        }
+    });
+    EXPECT_EQ(givenNames(), QStringList{"Cy"});
+    AddressBookFolder::setCardFileObserver({});
+    ContactCards::write("d.vcf", ContactCards::card("Di", "Lee", {"4"}));
+    EXPECT_TRUE(eventuallyReads({"Bea", "Cy", "Di"})) << givenNames().join(' ').toStdString();
+}
+
 TEST(AddressBookFolder, LookUpWhileAChangeIsReadAnswersFromTheLastWholeBook)
 {
     TemporaryDataFolder folder;

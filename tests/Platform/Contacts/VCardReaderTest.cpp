@@ -1,5 +1,7 @@
 #include "Platform/Contacts/VCardReader.h"
 
+#include <QStringEncoder>
+
 #include <gtest/gtest.h>
 
 using contacts::Contact;
@@ -69,6 +71,27 @@ TEST(VCardReader, ReadsTheFormsThatExportersWrite)
         EXPECT_EQ(contact.nickname, c.expected.nickname) << c.name;
         EXPECT_EQ(contact.phoneNumbers, c.expected.phoneNumbers) << c.name;
         EXPECT_EQ(contact.imageData, c.expected.imageData) << c.name;
+    }
+}
+
+TEST(VCardReader, AByteOrderMarkNamesTheEncoding)
+{
+    const QString card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\u00fcller;J\u00fcrgen;;;\r\nTEL:0171 555 123\r\nEND:VCARD\r\n";
+    const struct {
+        const char* name;
+        QStringConverter::Encoding encoding;
+    } cases[] = {
+        {"UTF-8", QStringConverter::Utf8},
+        {"UTF-16 little-endian", QStringConverter::Utf16LE},
+        {"UTF-16 big-endian", QStringConverter::Utf16BE},
+    };
+    for (const auto& c : cases) {
+        QStringEncoder encoder(c.encoding, QStringEncoder::Flag::WriteBom);
+        const QList<Contact> read = VCardReader::read(encoder.encode(card), "cards.vcf");
+        ASSERT_EQ(read.size(), 1) << c.name;
+        EXPECT_EQ(read.first().givenName, "J\u00fcrgen") << c.name;
+        EXPECT_EQ(read.first().familyName, "M\u00fcller") << c.name;
+        EXPECT_EQ(read.first().phoneNumbers, (QList<PhoneNumber>{PhoneNumber{"", "0171 555 123"}})) << c.name;
     }
 }
 

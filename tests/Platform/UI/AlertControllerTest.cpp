@@ -57,6 +57,27 @@ TEST_F(AlertControllerTest, ShowsTitleMessageAndActionsUntilAnActionIsTapped)
     EXPECT_TRUE(QTest::qWaitFor([&] { return alert.isNull(); }, 1000));
 }
 
+TEST_F(AlertControllerTest, LongNamesWrapAnywhereAndTheWholeMessageShows)
+{
+    const QString path = "/home/someone/.local/share/" + QString("averyveryverylongfoldername").repeated(4) +
+                         "/tovra-" + QString("x").repeated(120) + ".sqlite";
+    const QString text = "Unable to open the store " + path + ": allow writing to the file " + path +
+                         ", then start again.";
+    auto* alert = new ui::AlertController("Tovra", text);
+    alert->addAction("OK", ui::AlertController::ActionStyle::Default);
+    screen->presentViewController(alert, true);
+    auto* box = window.findChild<QWidget*>("alertBox");
+    auto* message = window.findChild<QLabel*>("alertMessage");
+    ASSERT_TRUE(box && message);
+    EXPECT_EQ(message->text().remove(QChar(0x200B)), text);
+    // Every line fits the box's width, and the lines the width takes fit its height.
+    EXPECT_LE(message->minimumSizeHint().width(), message->width());
+    EXPECT_LE(message->geometry().left(), box->width());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_LE(message->geometry().bottom(), box->height());
+    EXPECT_TRUE(alert->chooseAction("OK"));
+}
+
 TEST_F(AlertControllerTest, ReturnAndEscapeAnswerWithThePreferredAndTheCancelAction)
 {
     using Style = ui::AlertController::ActionStyle;
