@@ -31,6 +31,10 @@ public:
     // the record has its id, or when the store never made one. Not part of the stored form.
     const QString& placeholder() const { return m_placeholder; }
     void setPlaceholder(const QString& placeholder) { m_placeholder = placeholder; }
+    // The stored revision the record's fields were read at; 0 once they are changed here, or when never read.
+    // Not part of the stored form.
+    qint64 revision() const { return m_revision; }
+    void setRevision(qint64 revision) { m_revision = revision; }
 
     Status status() const { return m_status; }
     Status& status() { return m_status; }
@@ -106,6 +110,7 @@ public:
 private:
     std::optional<QString> m_id;
     QString m_placeholder;
+    qint64 m_revision = 0;
     Status m_status = Status::Unsent;
     QString m_host;
     std::optional<QString> m_title;
