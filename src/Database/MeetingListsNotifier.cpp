@@ -18,11 +18,11 @@ MeetingListsNotifier::Changes MeetingListsNotifier::changesBetween(const Meeting
                                                                    const MeetingDatabase::MeetingLists& after)
 {
     // What was held before and not found again is left in here at the end: gone.
-    Changes unmatched;
+    QHash<QString, const Meeting*> unmatched;
     for (const MeetingDatabase::MeetingList& list : before) {
         for (const std::shared_ptr<Meeting>& meeting : list) {
             if (meeting->id())
-                unmatched.insert(*meeting->id(), meeting->revision());
+                unmatched.insert(*meeting->id(), meeting.get());
         }
     }
     Changes changes;
@@ -31,7 +31,7 @@ MeetingListsNotifier::Changes MeetingListsNotifier::changesBetween(const Meeting
             if (!meeting->id())
                 continue;
             const auto held = unmatched.constFind(*meeting->id());
-            const bool same = held != unmatched.cend() && *held != 0 && *held == meeting->revision();
+            const bool same = held != unmatched.cend() && sameMeeting(*held, meeting.get());
             if (held != unmatched.cend())
                 unmatched.erase(held);
             if (!same)

@@ -27,7 +27,7 @@ std::shared_ptr<Meeting> stored(const std::optional<QString>& id, qint64 revisio
 
 TEST(MeetingListsNotifierTest, ChangesNameWhatIsNewChangedOrGoneByItsRevision)
 {
-    const auto a1 = stored("a", 1);
+    const auto local = stored("a", 0);
     struct Case {
         const char* name;
         Lists before;
@@ -40,7 +40,7 @@ TEST(MeetingListsNotifierTest, ChangesNameWhatIsNewChangedOrGoneByItsRevision)
         {"a new meeting", {{}}, {{stored("a", 1)}}, {{"a", 1}}},
         {"a meeting gone", {{stored("a", 1)}, {stored("b", 1)}}, {{stored("b", 1)}}, {{"a", 0}}},
         {"held changed here, without a revision", {{stored("a", 0)}}, {{stored("a", 1)}}, {{"a", 1}}},
-        {"the very same record without a revision", {{a1}}, {{a1}}, {}},
+        {"the very same record without a revision", {{local}}, {{local}}, {}},
         {"a record still without its identifier", {{stored(std::nullopt, 0)}}, {{stored("a", 1)}}, {{"a", 1}}},
     };
     for (const Case& c : cases)
