@@ -1,5 +1,6 @@
 #include "BenchStores.h"
 
+#include "Database/Account.h"
 #include "Database/MeetingDatabase.h"
 #include "Model/CurrentUser.h"
 #include "Model/Meeting.h"
@@ -9,17 +10,37 @@
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
 #include "Platform/Backend/Store.h"
+#include "Platform/Backend/User.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
 
 // Raised when the data changes shape, so that stores made before are made again.
-const int dataVersion = 1;
+const int dataVersion = 2;
+
+// Texts of the lengths people type: titles of a few words, places, and talking points of a sentence.
+const char* const topics[] = {"budget", "hiring plan", "release", "design review", "customer visit", "roadmap",
+                              "onboarding", "quarterly targets", "office move", "security audit", "launch",
+                              "supplier contract", "team offsite", "support backlog", "pricing"};
+const char* const kinds[] = {"Weekly sync on the", "Planning session for the", "Kick-off of the", "Follow-up on the",
+                             "Decision meeting about the", "Check-in on the"};
+const char* const places[] = {"Room", "Meeting room", "Conference room", "Studio", "Board room"};
+const char* const asks[] = {"Agree on who owns the", "Go through the open questions about the",
+                            "Decide the next steps for the", "Look at the numbers behind the",
+                            "Collect the risks we see in the", "Set a date for the first draft of the"};
+
+template <std::size_t N>
+const char* pick(QRandomGenerator& random, const char* const (&words)[N])
+{
+    return words[random.bounded(int(N))];
+}
 
 QString otherUser(QRandomGenerator& random)
 {
@@ -29,16 +50,16 @@ QString otherUser(QRandomGenerator& random)
 enum class Role { Attending, Hosting, Draft };
 
 // A meeting of the mix for whom (attending another's meeting, hosting a sent one, or a draft).
-std::unique_ptr<Meeting> meeting(QRandomGenerator& random, const QString& whom, Role role, const QDateTime& now)
+std::shared_ptr<Meeting> meeting(QRandomGenerator& random, const QString& whom, Role role, const QDateTime& now)
 {
-    auto made = std::make_unique<Meeting>();
+    auto made = std::make_shared<Meeting>();
     Meeting& record = *made;
     record.setStatus(role == Role::Draft ? Meeting::Status::Unsent : Meeting::Status::Sent);
     record.setHost(role == Role::Attending ? otherUser(random) : whom);
-    record.setTitle(QString("Planning round %1").arg(random.bounded(100000)));
+    record.setTitle(QString("%1 %2").arg(pick(random, kinds), pick(random, topics)));
     record.setStartDate(now.addSecs(3600 + random.bounded(2 * 365 * 24 * 3600)));
     record.setDuration(15 * (1 + random.bounded(8)));
-    record.setLocation(QString("Room %1").arg(random.bounded(400)));
+    record.setLocation(QString("%1 %2.%3").arg(pick(random, places)).arg(1 + random.bounded(6)).arg(random.bounded(40)));
     QStringList attendees;
     const int count = 1 + random.bounded(7);
     if (role == Role::Attending)
@@ -59,22 +80,71 @@ std::unique_ptr<Meeting> meeting(QRandomGenerator& random, const QString& whom, 
     const int points = 1 + random.bounded(5);
     for (int i = 0; i < points; ++i)
         record.talkingPoints().append(
-            std::make_shared<TalkingPoint>(QString("Talking point %1").arg(i + 1), attendees.mid(0, 1 + random.bounded(2))));
+            std::make_shared<TalkingPoint>(QString("%1 %2, before the end of the month.").arg(pick(random, asks), pick(random, topics)),
+                                           attendees.mid(0, 1 + random.bounded(2))));
     return made;
 }
 
-void saveMeetings(QRandomGenerator& random, const std::function<QString()>& whom, int count, const QDateTime& now)
+// Signs the user in on the server, making the account first when there is none.
+void signInOnServer(const QString& username)
 {
+    if (const auto current = backend::User::currentUser(); current && current->username() == username) {
+        CurrentUser::setUsername(username);
+        return;
+    }
+    std::optional<backend::Error> error;
+    if (!backend::User::logIn(username, Account::accountPassword(), error)) {
+        backend::User user;
+        user.setUsername(username);
+        user.setPassword(Account::accountPassword());
+        error.reset();
+        if (!user.signUp(error) || !backend::User::logIn(username, Account::accountPassword(), error)) {
+            std::fprintf(stderr, "cannot sign %s in on the server\n", qPrintable(username));
+            std::exit(1);
+        }
+    }
+    CurrentUser::setUsername(username);
+}
+
+// Meetings waiting to be saved by their hosts.
+using ByHost = QMap<QString, QList<std::shared_ptr<Meeting>>>;
+
+void save(const Meeting& record, int& started)
+{
+    backend::Object object("Meeting");
+    MeetingDatabase::copyMeetingToObject(record, object);
+    // Bounded, so that the queue of started saves stays small.
+    if (++started % 1000 == 0)
+        backend::Client::waitUntilIdle(600000);
+}
+
+// Saves each meeting at once, or, with hosts to sign in (on the server, which takes a meeting only from its
+// host), keeps it for its host.
+void saveMeetings(QRandomGenerator& random, const std::function<QString()>& whom, int count, const QDateTime& now,
+                  ByHost* byHost)
+{
+    int started = 0;
     for (int i = 0; i < count; ++i) {
         const int share = i % 20;  // 9 of 20 attending, 8 hosting, 3 drafts
         const Role role = share < 9 ? Role::Attending : share < 17 ? Role::Hosting : Role::Draft;
-        backend::Object object("Meeting");
-        MeetingDatabase::copyMeetingToObject(*meeting(random, whom(), role, now), object);
-        // Bounded, so that the queue of started saves stays small.
-        if (i % 1000 == 999)
-            backend::Client::waitUntilIdle(600000);
+        std::shared_ptr<Meeting> made = meeting(random, whom(), role, now);
+        if (byHost)
+            (*byHost)[made->host()].append(std::move(made));
+        else
+            save(*made, started);
     }
     backend::Client::waitUntilIdle(600000);
+}
+
+void saveByTheirHosts(const ByHost& byHost)
+{
+    int started = 0;
+    for (auto host = byHost.cbegin(); host != byHost.cend(); ++host) {
+        signInOnServer(host.key());
+        for (const std::shared_ptr<Meeting>& record : host.value())
+            save(*record, started);
+        backend::Client::waitUntilIdle(600000);
+    }
 }
 
 bool isMade()
@@ -147,23 +217,44 @@ void BenchStores::use(Size size)
         backend::Client::setApplicationId(storeName(size), TOVRA_CLIENT_KEY);
     }
     current = size;
+    const bool onServer = size == Size::Server;
+    const QString signedIn = CurrentUser::username();
+    // The server shows its objects only to those signed in; the marker is the user's.
+    if (onServer)
+        signInOnServer(user());
     if (!isMade()) {
         std::fprintf(stderr, "making the store of %d meetings...\n", meetingCount(size));
-        const QString signedIn = CurrentUser::username();
         QRandomGenerator random(quint32(size) + 1);
         const QDateTime now = QDateTime::currentDateTime();
         const int own = size == Size::Thousand ? meetingCount(size) : size == Size::Busy ? 0 : 200;
-        const int busy = size == Size::Large ? 10000 : size == Size::Busy ? meetingCount(size) : 0;
-        saveMeetings(random, user, own, now);
-        saveMeetings(random, busyUser, busy, now);
+        const int busy = size == Size::Large || onServer ? 10000 : size == Size::Busy ? meetingCount(size) : 0;
+        ByHost byHost;
+        ByHost* keep = onServer ? &byHost : nullptr;
+        saveMeetings(random, user, own, now, keep);
+        saveMeetings(random, busyUser, busy, now, keep);
         // Other users' meetings, with neither of the two users among their attendees.
-        saveMeetings(random, [&random] { return otherUser(random); }, meetingCount(size) - own - busy, now);
+        saveMeetings(random, [&random] { return otherUser(random); }, meetingCount(size) - own - busy, now, keep);
+        saveByTheirHosts(byHost);
+        if (onServer)
+            signInOnServer(user());
         backend::Object marker("BenchData");
         marker.setValue("version", dataVersion);
         marker.saveInBackground();
         backend::Client::waitUntilIdle(600000);
-        CurrentUser::setUsername(signedIn);
     }
-    if (size != Size::Server)
+    if (onServer)
+        signInOnServer(signedIn.isEmpty() ? user() : signedIn);
+    else
+        CurrentUser::setUsername(signedIn);
+    if (!onServer)
         backend::Store::open();
+}
+
+void BenchStores::signIn(Size size, const QString& username)
+{
+    use(size);
+    if (size == Size::Server)
+        signInOnServer(username);
+    else
+        CurrentUser::setUsername(username);
 }

@@ -1,9 +1,10 @@
 #include "Figure.h"
 
-Figure::Figure(benchmark::State& state, const QString& name, const QString& target, const QString& unit)
+Figure::Figure(benchmark::State& state, const QString& name, const QString& target, const QString& unit,
+               const QString& times)
     : m_state(state)
 {
-    state.SetLabel((name + "|" + target + "|" + unit).toStdString());
+    state.SetLabel((name + "|" + target + "|" + unit + "|" + times).toStdString());
 }
 
 Figure::~Figure()

@@ -8,10 +8,12 @@
 
 // One figure of the table scripts/bench prints: its name and target travel in the label, the measured value
 // in the counter "value" (the mean over the run's iterations; scripts/bench takes median and minimum over
-// the repetitions).
+// the repetitions). A figure whose run was skipped with an error is printed as not measured.
 class Figure {
 public:
-    Figure(benchmark::State& state, const QString& name, const QString& target, const QString& unit);
+    // What it times, when the name alone does not say, goes beside it in the table.
+    Figure(benchmark::State& state, const QString& name, const QString& target, const QString& unit,
+           const QString& times = {});
     ~Figure();
     Figure(const Figure&) = delete;
     Figure& operator=(const Figure&) = delete;

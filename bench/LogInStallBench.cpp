@@ -1,6 +1,6 @@
 #include "BenchStores.h"
 #include "Figure.h"
-#include "QuietConsole.h"
+#include "ConsoleToFile.h"
 
 #include "Database/Account.h"
 #include "Database/MeetingDatabase.h"
@@ -43,7 +43,7 @@ double signUp(const QString& username)
 
 void PasswordLogInStall(benchmark::State& state)
 {
-    QuietConsole quiet;
+    ConsoleToFile console;
     BenchStores::use(BenchStores::Size::Thousand);
     signUp(BenchStores::user());
     Figure figure(state, "main-thread stall of a password log-in, 1,000 meetings", "under 100", "ms");
@@ -54,7 +54,7 @@ void PasswordLogInStall(benchmark::State& state)
 
 void SignUpStall(benchmark::State& state)
 {
-    QuietConsole quiet;
+    ConsoleToFile console;
     BenchStores::use(BenchStores::Size::Thousand);
     Figure figure(state, "main-thread stall of a sign-up, 1,000 meetings", "under 150", "ms");
     for (auto _ : state)
@@ -67,7 +67,7 @@ void SignUpStall(benchmark::State& state)
 // What a sign-up costs beyond the one password hash it cannot do without, measured beside it.
 void SignUpStallBeyondOneHash(benchmark::State& state)
 {
-    QuietConsole quiet;
+    ConsoleToFile console;
     BenchStores::use(BenchStores::Size::Thousand);
     Figure figure(state, "main-thread stall of a sign-up beyond one password hash", "under 50", "ms");
     for (auto _ : state) {

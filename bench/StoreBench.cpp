@@ -1,21 +1,29 @@
 #include "AllocationCount.h"
 #include "BenchStores.h"
 #include "Figure.h"
-#include "QuietConsole.h"
+#include "ConsoleToFile.h"
 
 #include "Database/MeetingDatabase.h"
 #include "Model/CurrentUser.h"
 #include "Model/Meeting.h"
 #include "Platform/Backend/Client.h"
+#include "Platform/Backend/Document.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
+#include "Platform/Backend/TextCache.h"
+#include "Platform/Contacts/ContactStore.h"
+#include "Platform/UI/Window.h"
+#include "Storyboard/MainStoryboard.h"
+#include "Storyboard/MainTabBarController.h"
+#include "Storyboard/StoryboardIdentifiers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <variant>
 
 #include <sqlite3.h>
 
@@ -25,6 +33,9 @@ namespace {
 
 using Size = BenchStores::Size;
 
+// The second of the tabs.
+constexpr int upcomingTab = 1;
+
 // What a log-in reads: the three finds, their console lines and the sorted lists.
 void logInReads()
 {
@@ -33,10 +44,30 @@ void logInReads()
     benchmark::DoNotOptimize(MeetingDatabase::getHostingMeetings());
 }
 
+qsizetype listedMeetings()
+{
+    qsizetype listed = 0;
+    for (const auto& lists : {MeetingDatabase::attendingMeetings(), MeetingDatabase::hostingMeetings()}) {
+        for (const auto& list : lists)
+            listed += list.size();
+    }
+    return listed;
+}
+
+// Signs the user in and reads the lists once: a store in which the user has no meeting measures nothing.
+bool findsTheUsersMeetings(benchmark::State& state, Size size, const QString& user)
+{
+    BenchStores::signIn(size, user);
+    logInReads();
+    if (listedMeetings() > 0)
+        return true;
+    state.SkipWithError("the store shows the user no meeting");
+    return false;
+}
+
 double timedLogInReads(Size size, const QString& user)
 {
-    BenchStores::use(size);
-    CurrentUser::setUsername(user);
+    BenchStores::signIn(size, user);
     // What the last run replaced is let go by the time somebody logs in again.
     QThreadPool::globalInstance()->waitForDone();
     const auto start = Figure::now();
@@ -44,23 +75,40 @@ double timedLogInReads(Size size, const QString& user)
     return Figure::millisecondsSince(start);
 }
 
+const QString warmRefresh = QStringLiteral("the three finds, their console lines and the sorted lists, with the lists of "
+                                           "an earlier refresh loaded");
+
 void LogInReads(benchmark::State& state, Size size, const QString& user, const QString& name, const QString& target)
 {
-    QuietConsole quiet;
-    BenchStores::use(size);
-    Figure figure(state, name, target, "ms");
+    ConsoleToFile console;
+    Figure figure(state, name, target, "ms", warmRefresh);
+    if (!findsTheUsersMeetings(state, size, user))
+        return;
     for (auto _ : state)
         figure.add(timedLogInReads(size, user));
+}
+
+// The first refresh of a process, where nothing of the store has been read yet; scripts/bench runs it in processes
+// of its own, one measurement each.
+void BusyLogInReadsInAFreshProcess(benchmark::State& state)
+{
+    ConsoleToFile console;
+    Figure figure(state, "log-in finds, 10,000 meetings of the user's own, first of a process", "under 100", "ms",
+                  "the three finds, their console lines and the sorted lists, as a process's first refresh");
+    for (auto _ : state) {
+        figure.add(timedLogInReads(Size::Large, BenchStores::busyUser()));
+        if (listedMeetings() == 0)
+            state.SkipWithError("the store shows the user no meeting");
+    }
 }
 
 // With the user's lists loaded, as when the window comes back to the foreground: the refresh replaces them.
 void ReturnToForeground(benchmark::State& state, Size size, const QString& name, const QString& target)
 {
-    QuietConsole quiet;
-    BenchStores::use(size);
-    CurrentUser::setUsername(BenchStores::busyUser());
-    logInReads();
-    Figure figure(state, name, target, "ms");
+    ConsoleToFile console;
+    Figure figure(state, name, target, "ms", warmRefresh + " and the notice to the screens handled");
+    if (!findsTheUsersMeetings(state, size, BenchStores::busyUser()))
+        return;
     for (auto _ : state) {
         // The window comes back long after the last refresh, whose replaced lists are let go by then.
         QThreadPool::globalInstance()->waitForDone();
@@ -71,9 +119,41 @@ void ReturnToForeground(benchmark::State& state, Size size, const QString& name,
     }
 }
 
+// The return to the foreground as the person sees it: the upcoming tab on display in a phone-sized window; the
+// refresh, the notice the screens hear and their reload, then the window painted.
+void ReturnToTheFrame(benchmark::State& state, Size size, const QString& user, const QString& name,
+                      const QString& target)
+{
+    ConsoleToFile console;
+    Figure figure(state, name, target, "ms",
+                  "the refresh of the return to the foreground, the screens' reload and the frame painted");
+    contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
+    if (!findsTheUsersMeetings(state, size, user))
+        return;
+    ui::Window window;
+    auto* tabs = MainStoryboard::shared().instantiate<MainTabBarController>(scene::mainTabBarController);
+    window.setRootViewController(tabs);
+    window.makeKeyAndVisible();
+    tabs->setSelectedIndex(upcomingTab);
+    const auto settled = [&window] {
+        QCoreApplication::processEvents();
+        window.repaint();
+    };
+    settled();
+    for (auto _ : state) {
+        QThreadPool::globalInstance()->waitForDone();
+        settled();
+        const auto start = Figure::now();
+        MeetingDatabase::refreshAll();
+        QCoreApplication::processEvents();
+        window.repaint();
+        figure.add(Figure::millisecondsSince(start));
+    }
+}
+
 void AllocationsPerListedMeeting(benchmark::State& state)
 {
-    QuietConsole quiet;
+    ConsoleToFile console;
     BenchStores::use(Size::Large);
     CurrentUser::setUsername(BenchStores::busyUser());
     logInReads();
@@ -82,19 +162,14 @@ void AllocationsPerListedMeeting(benchmark::State& state)
         const quint64 before = AllocationCount::total();
         MeetingDatabase::refreshAll();
         const quint64 made = AllocationCount::total() - before;
-        qsizetype listed = 0;
-        for (const auto& lists : {MeetingDatabase::attendingMeetings(), MeetingDatabase::hostingMeetings()}) {
-            for (const auto& list : lists)
-                listed += list.size();
-        }
-        figure.add(double(made) / double(std::max<qsizetype>(listed, 1)));
+        figure.add(double(made) / double(std::max<qsizetype>(listedMeetings(), 1)));
     }
 }
 
 // What the lists of the busy user's 10,000 meetings hold on the heap once loaded.
 void ListedMeetingsMemory(benchmark::State& state)
 {
-    QuietConsole quiet;
+    ConsoleToFile console;
     BenchStores::use(Size::Large);
     CurrentUser::setUsername(BenchStores::busyUser());
     Figure figure(state, "heap held by the lists of 10,000 meetings", "report", "MB");
@@ -113,23 +188,24 @@ void ListedMeetingsMemory(benchmark::State& state)
     }
 }
 
-// The same reads through the remote engine, on the server scripts/bench starts.
-void ServerLogInReads(benchmark::State& state)
+// The same reads through the remote engine, on the server scripts/bench starts, signed in as the user.
+void ServerLogInReads(benchmark::State& state, const QString& user, const QString& name, const QString& target)
 {
+    ConsoleToFile console;
+    Figure figure(state, name, target, "ms", warmRefresh + ", through tovra-server");
     if (BenchStores::server().isEmpty()) {
         state.SkipWithError("no server given in TOVRA_BENCH_SERVER_URL (scripts/bench starts one)");
         return;
     }
-    QuietConsole quiet;
-    BenchStores::use(Size::Server);
-    Figure figure(state, "log-in finds through the server, 200 meetings in a store of 200,000", "under 50", "ms");
+    if (!findsTheUsersMeetings(state, Size::Server, user))
+        return;
     for (auto _ : state)
-        figure.add(timedLogInReads(Size::Server, BenchStores::user()));
+        figure.add(timedLogInReads(Size::Server, user));
 }
 
 void LogInReadsRatio(benchmark::State& state)
 {
-    QuietConsole quiet;
+    ConsoleToFile console;
     BenchStores::use(Size::Small);
     BenchStores::use(Size::Large);
     Figure figure(state, "log-in finds, 200 meetings: 200,000 ÷ 10,000", "at most 1.3", "×");
@@ -140,65 +216,133 @@ void LogInReadsRatio(benchmark::State& state)
     }
 }
 
-// The statement the client runs for the attending find, run directly on the file, reading the same columns.
-const char* const attendingSql =
-    "SELECT o.id, o.document, o.revision, o.checksum FROM (SELECT d.seq AS seq FROM members d WHERE d.key_id = "
-    "(SELECT id FROM key_names WHERE class_name = ? AND name = ?) AND d.kind = ? AND d.value = ? AND EXISTS (SELECT 1 "
-    "FROM scalars x WHERE x.seq = d.seq AND x.key_id = (SELECT id FROM key_names WHERE class_name = ? AND name = ?) "
-    "AND x.kind = ? AND x.value = ?) AND EXISTS (SELECT 1 FROM scalars x WHERE x.seq = d.seq AND x.key_id = (SELECT "
-    "id FROM key_names WHERE class_name = ? AND name = ?) AND x.kind = 4 AND x.value >= ?) ORDER BY (SELECT x.value "
-    "FROM scalars x WHERE x.seq = d.seq AND x.key_id = (SELECT id FROM key_names WHERE class_name = ? AND name = ?)), "
-    "d.seq LIMIT -1) s CROSS JOIN objects o ON o.seq = s.seq WHERE o.class_name = ?";
+const QString meetingClass = QStringLiteral("Meeting");
 
-// Prepares the statement on its first run, as the client prepares its own on first use.
-double directAttendingFind(sqlite3* db, sqlite3_stmt*& statement, const QDateTime& now)
+// The statements the client runs for the three finds of a log-in, run directly on the file, reading the same
+// columns: the first constraint's index row drives, the others are probes by seq, the order a probe too.
+const QByteArray keyIdSql = "key_id = (SELECT id FROM key_names WHERE class_name = ? AND name = ?)";
+QByteArray findSql(const char* drivingTable, int probes)
 {
-    const QByteArray user = BenchStores::user().toUtf8();
-    const auto text = [statement](int index, const char* value) {
-        sqlite3_bind_text(statement, index, value, -1, SQLITE_STATIC);
+    QByteArray sql = QByteArray("SELECT o.id, o.document, o.revision, o.checksum FROM (SELECT d.seq AS seq FROM ") +
+                     drivingTable + " d WHERE d." + keyIdSql + " AND d.kind = ? AND d.value = ?";
+    for (int probe = 0; probe < probes; ++probe)
+        sql += " AND EXISTS (SELECT 1 FROM scalars x WHERE x.seq = d.seq AND x." + keyIdSql +
+               (probe == 1 ? " AND x.kind = 4 AND x.value >= ?)" : " AND x.kind = ? AND x.value = ?)");
+    return sql + " ORDER BY (SELECT x.value FROM scalars x WHERE x.seq = d.seq AND x." + keyIdSql +
+           "), d.seq LIMIT -1) s CROSS JOIN objects o ON o.seq = s.seq WHERE o.class_name = ?";
+}
+
+using Binding = std::variant<QByteArray, qint64>;
+
+struct DirectFind {
+    QByteArray sql;
+    QList<Binding> bindings;
+};
+
+// The attending find, the sent hosting find and the drafts, of the user at the moment now.
+QList<DirectFind> logInFinds(const QString& user, const QDateTime& now)
+{
+    const QByteArray me = user.toUtf8();
+    const QByteArray meeting = meetingClass.toUtf8();
+    const qint64 text = 1;
+    const qint64 from = now.toMSecsSinceEpoch();
+    return {
+        {findSql("members", 2),
+         {meeting, "attendees", text, me, meeting, "status", text, "Sent", meeting, "startDate", from, meeting,
+          "startDate", meeting}},
+        {findSql("scalars", 2),
+         {meeting, "host", text, me, meeting, "status", text, "Sent", meeting, "startDate", from, meeting, "startDate",
+          meeting}},
+        {findSql("scalars", 1),
+         {meeting, "host", text, me, meeting, "status", text, "Unsent", meeting, "startDate", meeting}},
     };
+}
+
+// How far the direct find goes with each row: the bare columns, or on through the project's own decoder into
+// values, with the checksum checked, as the client reads a row.
+enum class Rows { Bare, Decoded };
+
+// Steps the find on the connection; prepares its statement on its first run, as the client prepares its own on
+// first use.
+double directFind(sqlite3* db, sqlite3_stmt*& statement, const DirectFind& find, Rows rows)
+{
     const auto start = Figure::now();
     if (!statement)
-        sqlite3_prepare_v2(db, attendingSql, -1, &statement, nullptr);
-    text(1, "Meeting");
-    text(2, "attendees");
-    sqlite3_bind_int(statement, 3, 1);
-    sqlite3_bind_text(statement, 4, user.constData(), int(user.size()), SQLITE_STATIC);
-    text(5, "Meeting");
-    text(6, "status");
-    sqlite3_bind_int(statement, 7, 1);
-    text(8, "Sent");
-    text(9, "Meeting");
-    text(10, "startDate");
-    sqlite3_bind_int64(statement, 11, now.toMSecsSinceEpoch());
-    text(12, "Meeting");
-    text(13, "startDate");
-    text(14, "Meeting");
+        sqlite3_prepare_v2(db, find.sql.constData(), -1, &statement, nullptr);
+    for (int i = 0; i < find.bindings.size(); ++i) {
+        if (const auto* text = std::get_if<QByteArray>(&find.bindings[i]))
+            sqlite3_bind_text(statement, i + 1, text->constData(), int(text->size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_int64(statement, i + 1, std::get<qint64>(find.bindings[i]));
+    }
     qint64 bytes = 0;
+    thread_local backend::TextCache texts;
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
-        benchmark::DoNotOptimize(sqlite3_column_blob(statement, 1));
-        bytes += sqlite3_column_bytes(statement, 0) + sqlite3_column_bytes(statement, 1);
-        bytes += sqlite3_column_int64(statement, 2) + sqlite3_column_int64(statement, 3);
+        const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const auto* blob = static_cast<const char*>(sqlite3_column_blob(statement, 1));
+        const int idSize = sqlite3_column_bytes(statement, 0);
+        const int blobSize = sqlite3_column_bytes(statement, 1);
+        bytes += idSize + blobSize + sqlite3_column_int64(statement, 2);
+        if (rows == Rows::Bare) {
+            benchmark::DoNotOptimize(id);
+            benchmark::DoNotOptimize(blob);
+            bytes += sqlite3_column_int64(statement, 3);
+            continue;
+        }
+        const QString objectId = QString::fromUtf8(id, idSize);
+        const QByteArray document = QByteArray::fromRawData(blob, blobSize);
+        if (backend::Document::checksum(meetingClass, objectId, document) != sqlite3_column_int64(statement, 3))
+            continue;
+        backend::Document::decode(document, [&bytes](qint64 key, backend::Value&& value) {
+            bytes += key;
+            benchmark::DoNotOptimize(value);
+        }, &texts);
     }
     sqlite3_reset(statement);
     benchmark::DoNotOptimize(bytes);
     return Figure::millisecondsSince(start);
 }
 
-void ClientFindRatio(benchmark::State& state, const QString& name)
+// A read-only connection to the store's file with the cache and the mapping of the client's own connections.
+sqlite3* directConnection()
 {
-    QuietConsole quiet;
-    BenchStores::use(Size::Large);
     sqlite3* db = nullptr;
     sqlite3_open_v2(backend::Client::databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    // The cache and the mapping of the client's own connections.
     sqlite3_exec(db, "PRAGMA cache_size=-32768; PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// The floor under a log-in's refresh: its three statements stepped on a bare connection, nothing decoded.
+void LogInStatements(benchmark::State& state, Size size, const QString& name)
+{
+    ConsoleToFile console;
+    Figure figure(state, name, "report", "ms", "the three statements of the log-in finds, stepped on the SQLite C API");
+    if (!findsTheUsersMeetings(state, size, BenchStores::busyUser()))
+        return;
+    sqlite3* db = directConnection();
+    sqlite3_stmt* statements[3] = {nullptr, nullptr, nullptr};
+    for (auto _ : state) {
+        const QList<DirectFind> finds = logInFinds(BenchStores::busyUser(), QDateTime::currentDateTime());
+        double total = 0;
+        for (int i = 0; i < 3; ++i)
+            total += directFind(db, statements[i], finds[i], Rows::Bare);
+        figure.add(total);
+    }
+    for (sqlite3_stmt* statement : statements)
+        sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+void ClientFindRatio(benchmark::State& state, const QString& name, Rows rows)
+{
+    ConsoleToFile console;
+    BenchStores::use(Size::Large);
+    sqlite3* db = directConnection();
     sqlite3_stmt* statement = nullptr;
-    Figure figure(state, name, "at most 1.3", "×");
+    Figure figure(state, name, rows == Rows::Bare ? "report" : "at most 1.2", "×");
     for (auto _ : state) {
         const QDateTime now = QDateTime::currentDateTime();
-        const double direct = directAttendingFind(db, statement, now);
+        const double direct = directFind(db, statement, logInFinds(BenchStores::user(), now).first(), rows);
         const auto start = Figure::now();
         std::optional<backend::Error> error;
         const QList<backend::Object> found = backend::Query("Meeting")
@@ -218,16 +362,29 @@ void ClientFindRatio(benchmark::State& state, const QString& name)
 // scripts/bench runs this in processes of its own, one measurement each.
 void ClientFindRatioInAFreshProcess(benchmark::State& state)
 {
-    ClientFindRatio(state, "client find ÷ the same statement through the SQLite C API, in a fresh process");
+    ClientFindRatio(state, "client find ÷ the same statement through the SQLite C API, in a fresh process", Rows::Bare);
 }
 
 void ClientFindRatioWithListsLoaded(benchmark::State& state)
 {
-    QuietConsole quiet;
+    ConsoleToFile console;
     BenchStores::use(Size::Large);
     CurrentUser::setUsername(BenchStores::busyUser());
     logInReads();
-    ClientFindRatio(state, "client find ÷ the same statement through the SQLite C API, the busy user's lists loaded");
+    ClientFindRatio(state, "client find ÷ the same statement through the SQLite C API, the busy user's lists loaded",
+                    Rows::Bare);
+}
+
+void ClientFindRatioToDecodedRows(benchmark::State& state)
+{
+    ConsoleToFile console;
+    BenchStores::use(Size::Large);
+    CurrentUser::setUsername(BenchStores::busyUser());
+    logInReads();
+    ClientFindRatio(state,
+                    "client find ÷ the same statement, each row checked and decoded into values by the project's "
+                    "decoder, the busy user's lists loaded",
+                    Rows::Decoded);
 }
 
 // 1,000 saves started at once, until the last completion; the meetings go again afterwards.
@@ -304,11 +461,33 @@ BENCHMARK_CAPTURE(ReturnToForeground, busy, Size::Large, "return to the foregrou
 BENCHMARK_CAPTURE(ReturnToForeground, busyStore, Size::Busy,
                   "return to the foreground, 100,000 meetings of the user's own", "under 1,000")
     ->Iterations(2);
+BENCHMARK_CAPTURE(ReturnToTheFrame, small, Size::Large, BenchStores::user(),
+                  "return to the frame, 200 meetings in a store of 200,000", "report")
+    ->Iterations(10);
+BENCHMARK_CAPTURE(ReturnToTheFrame, busy, Size::Large, BenchStores::busyUser(),
+                  "return to the frame, 10,000 meetings of the user's own", "under 100")
+    ->Iterations(3);
+BENCHMARK_CAPTURE(ReturnToTheFrame, busyStore, Size::Busy, BenchStores::busyUser(),
+                  "return to the frame, 100,000 meetings of the user's own", "under 1,000")
+    ->Iterations(2);
+BENCHMARK_CAPTURE(LogInStatements, busy, Size::Large,
+                  "the floor: the statements of the log-in finds, 10,000 meetings of the user's own")
+    ->Iterations(3);
+BENCHMARK_CAPTURE(LogInStatements, busyStore, Size::Busy,
+                  "the floor: the statements of the log-in finds, 100,000 meetings of the user's own")
+    ->Iterations(2);
 BENCHMARK(AllocationsPerListedMeeting)->Iterations(2);
 BENCHMARK(ListedMeetingsMemory)->Iterations(1)->Repetitions(1);
-BENCHMARK(ServerLogInReads)->Iterations(20);
+BENCHMARK_CAPTURE(ServerLogInReads, small, BenchStores::user(),
+                  "log-in finds through the server, 200 meetings in a store of 200,000", "under 50")
+    ->Iterations(20);
+BENCHMARK_CAPTURE(ServerLogInReads, busy, BenchStores::busyUser(),
+                  "log-in finds through the server, 10,000 meetings of the user's own", "under 200")
+    ->Iterations(3);
+BENCHMARK(BusyLogInReadsInAFreshProcess)->Iterations(1);
 BENCHMARK(ClientFindRatioInAFreshProcess)->Iterations(1);
 BENCHMARK(ClientFindRatioWithListsLoaded)->Iterations(20);
+BENCHMARK(ClientFindRatioToDecodedRows)->Iterations(20);
 // Few runs: each waits for 1,000 commits to reach the disk, and as long again for the deletes.
 BENCHMARK_CAPTURE(Saves, small, Size::Small, "1,000 background saves, store of 10,000")->Iterations(1)->Repetitions(3);
 BENCHMARK_CAPTURE(Saves, large, Size::Large, "1,000 background saves, store of 200,000")->Iterations(1)->Repetitions(3);

@@ -11,6 +11,7 @@
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Query.h"
 #include "Platform/Console.h"
+#include "Platform/ConsoleBurst.h"
 #include "Platform/UI/Image.h"
 
 #include <QPointer>
@@ -97,18 +98,25 @@ void findFailed(const backend::Error& error)
 }
 
 // Lists that may hold the last references to thousands of meetings are let go on another thread, so that the
-// main thread does not free them inside a refresh.
+// main thread does not free them inside a refresh. Fewer are freed here: handing them over costs more than their
+// freeing, and a thread freeing beside the main thread's allocations holds up both on the allocator's lock.
 void letGoElsewhere(MeetingDatabase::MeetingLists lists)
 {
-    QThreadPool::globalInstance()->start([lists = std::move(lists)]() mutable { lists = {}; });
+    constexpr qsizetype freedInPlace = 1000;
+    qsizetype meetings = 0;
+    for (const MeetingDatabase::MeetingList& list : std::as_const(lists))
+        meetings += list.size();
+    if (meetings >= freedInPlace)
+        QThreadPool::globalInstance()->start([lists = std::move(lists)]() mutable { lists = {}; });
 }
 
 // Where the refresh puts what it found.
 void replaceLists(MeetingDatabase::MeetingLists attending, MeetingDatabase::MeetingLists hosting)
 {
-    letGoElsewhere(std::exchange(MeetingDatabase::attendingMeetings(), std::move(attending)) +
-                   std::exchange(MeetingDatabase::hostingMeetings(), std::move(hosting)));
-    MeetingListsNotifier::listsReplaced();
+    MeetingDatabase::MeetingLists before = std::exchange(MeetingDatabase::attendingMeetings(), std::move(attending)) +
+                                           std::exchange(MeetingDatabase::hostingMeetings(), std::move(hosting));
+    MeetingListsNotifier::listsReplaced(before, MeetingDatabase::attendingMeetings() + MeetingDatabase::hostingMeetings());
+    letGoElsewhere(std::move(before));
 }
 
 // The meetings the query finds, each made as its object is read; nothing when the find failed, after the console
@@ -118,6 +126,7 @@ std::optional<MeetingDatabase::MeetingList> meetingsFound(const backend::Query& 
 {
     MeetingDatabase::MeetingList meetings;
     std::optional<backend::Error> error;
+    const platform::ConsoleBurst burst;
     query.findEachObject(error, [&meetings, logEach](const backend::Object& object) {
         auto meeting = MeetingDatabase::meetingFromObject(object);
         if (!meeting)
@@ -282,6 +291,8 @@ void MeetingDatabase::upsertLocalMeeting(const std::shared_ptr<Meeting>& meeting
 void MeetingDatabase::upsertLocalMeeting(const std::shared_ptr<Meeting>& meeting, const QDateTime& now)
 {
     const QString me = CurrentUser::username();
+    // Its fields are the person's now, not those of the revision it was read at.
+    meeting->setRevision(0);
     removeFirstMatch(*meeting, hostingMeetings());
     removeFirstMatch(*meeting, attendingMeetings());
 
@@ -425,6 +436,7 @@ std::shared_ptr<Meeting> MeetingDatabase::meetingFromObject(const backend::Objec
         return nullptr;
     auto meeting = std::make_shared<Meeting>();
     meeting->setId(object.objectId());
+    meeting->setRevision(object.revision());
     if (const auto status = read(QStringLiteral("status")).toText()) {
         if (const auto known = Meeting::statusFromRawValue(*status))
             meeting->setStatus(*known);

@@ -2,14 +2,17 @@
 
 namespace {
 
-QString optional(const QString& presentForm)
+void appendTwoDigits(QString& line, int value)
 {
-    return "Optional(" + presentForm + ")";
+    line += QChar(u'0' + value / 10);
+    line += QChar(u'0' + value % 10);
 }
+
+}  // namespace
 
 // One pass over the UTF-16 units into one string. As these lines have always been written, a lone
 // surrogate shows as U+FFFD and U+FEFF is left out.
-void appendText(QString& result, const QString& value)
+void DebugForm::appendText(QString& result, const QString& value)
 {
     result += u'"';
     const qsizetype size = value.size();
@@ -46,7 +49,62 @@ void appendText(QString& result, const QString& value)
     result += u'"';
 }
 
-}  // namespace
+void DebugForm::appendOptionalText(QString& line, const std::optional<QString>& value)
+{
+    if (!value) {
+        line += u"nil";
+        return;
+    }
+    line += u"Optional(";
+    appendText(line, *value);
+    line += u')';
+}
+
+void DebugForm::appendDate(QString& line, const QDateTime& value)
+{
+    const QDateTime utc = value.toUTC();
+    const QDate day = utc.date();
+    if (day.year() < 0 || day.year() > 9999) {
+        line += utc.toString("yyyy-MM-dd HH:mm:ss");
+    } else {
+        appendTwoDigits(line, day.year() / 100);
+        appendTwoDigits(line, day.year() % 100);
+        line += u'-';
+        appendTwoDigits(line, day.month());
+        line += u'-';
+        appendTwoDigits(line, day.day());
+        const QTime time = utc.time();
+        line += u' ';
+        appendTwoDigits(line, time.hour());
+        line += u':';
+        appendTwoDigits(line, time.minute());
+        line += u':';
+        appendTwoDigits(line, time.second());
+    }
+    line += u" +0000";
+}
+
+void DebugForm::appendOptionalDate(QString& line, const std::optional<QDateTime>& value)
+{
+    if (!value) {
+        line += u"nil";
+        return;
+    }
+    line += u"Optional(";
+    appendDate(line, *value);
+    line += u')';
+}
+
+void DebugForm::appendTextList(QString& line, const QStringList& values)
+{
+    line += u'[';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += u", ";
+        appendText(line, values[i]);
+    }
+    line += u']';
+}
 
 QString DebugForm::text(const QString& value)
 {
@@ -58,17 +116,23 @@ QString DebugForm::text(const QString& value)
 
 QString DebugForm::optionalText(const std::optional<QString>& value)
 {
-    return value ? optional(text(*value)) : QStringLiteral("nil");
+    QString result;
+    appendOptionalText(result, value);
+    return result;
 }
 
 QString DebugForm::date(const QDateTime& value)
 {
-    return value.toUTC().toString("yyyy-MM-dd HH:mm:ss") + " +0000";
+    QString result;
+    appendDate(result, value);
+    return result;
 }
 
 QString DebugForm::optionalDate(const std::optional<QDateTime>& value)
 {
-    return value ? optional(date(*value)) : QStringLiteral("nil");
+    QString result;
+    appendOptionalDate(result, value);
+    return result;
 }
 
 QString DebugForm::textList(const QStringList& values)
@@ -79,13 +143,8 @@ QString DebugForm::textList(const QStringList& values)
         size += value.size() + 4;
     QString result;
     result.reserve(size);
-    result += u'[';
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            result += u", ";
-        appendText(result, values[i]);
-    }
-    return result + u']';
+    appendTextList(result, values);
+    return result;
 }
 
 QString DebugForm::list(const QStringList& elementForms)

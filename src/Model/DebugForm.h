@@ -19,4 +19,11 @@ public:
     static QString textList(const QStringList& values);
     // Elements that are already in their debug form, joined into a list.
     static QString list(const QStringList& elementForms);
+
+    // The same forms appended to a line the caller builds, with no text made on the way.
+    static void appendText(QString& line, const QString& value);
+    static void appendOptionalText(QString& line, const std::optional<QString>& value);
+    static void appendDate(QString& line, const QDateTime& value);
+    static void appendOptionalDate(QString& line, const std::optional<QDateTime>& value);
+    static void appendTextList(QString& line, const QStringList& values);
 };

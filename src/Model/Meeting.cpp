@@ -5,7 +5,6 @@
 #include "Model/DebugForm.h"
 #include "Platform/Console.h"
 
-#include <QStringBuilder>
 
 namespace {
 
@@ -85,16 +84,28 @@ QString Meeting::description() const
 
 void Meeting::appendDescription(QString& line) const
 {
-    QStringList talkingPointForms;
-    for (const auto& talkingPoint : m_talkingPoints)
-        talkingPointForms.append(talkingPoint->description());
-    // Joined with one growth at most: a log-in writes this line for every attending meeting.
-    line += u"{(" % DebugForm::optionalText(m_id) % u") title: " % DebugForm::optionalText(m_title)
-        % u"; date: " % DebugForm::optionalDate(m_startDate) % u"; host: " % m_host
-        % u"; attendees: " % DebugForm::textList(m_attendees)
-        % u"; respondedYes: " % DebugForm::textList(m_respondedYes)
-        % u"; respondedNo: " % DebugForm::textList(m_respondedNo)
-        % u"; talking points: " % DebugForm::list(talkingPointForms) % u'}';
+    // Straight into the line, field by field: a refresh writes this line for every attending meeting.
+    line += u"{(";
+    DebugForm::appendOptionalText(line, m_id);
+    line += u") title: ";
+    DebugForm::appendOptionalText(line, m_title);
+    line += u"; date: ";
+    DebugForm::appendOptionalDate(line, m_startDate);
+    line += u"; host: ";
+    line += m_host;
+    line += u"; attendees: ";
+    DebugForm::appendTextList(line, m_attendees);
+    line += u"; respondedYes: ";
+    DebugForm::appendTextList(line, m_respondedYes);
+    line += u"; respondedNo: ";
+    DebugForm::appendTextList(line, m_respondedNo);
+    line += u"; talking points: [";
+    for (qsizetype i = 0; i < m_talkingPoints.size(); ++i) {
+        if (i > 0)
+            line += u", ";
+        m_talkingPoints[i]->appendDescription(line);
+    }
+    line += u"]}";
 }
 
 bool Meeting::isBlank() const
@@ -119,6 +130,7 @@ std::shared_ptr<Meeting> Meeting::copy() const
     result->m_id = m_id;
     result->m_placeholder = m_placeholder;
     result->m_editBase = MeetingDatabase::storedValues(*this);
+    result->m_revision = m_revision;
     result->m_status = m_status;
     result->m_host = m_host;
     result->m_title = m_title;

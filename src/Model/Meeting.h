@@ -36,6 +36,10 @@ public:
     // In a copy made for editing: the stored form of the record it was copied from, as it stood then, so that
     // a save merges what this edit changed into what the backend holds. Empty in other records.
     const QMap<QString, backend::Value>& editBase() const { return m_editBase; }
+    // The stored revision the record's fields were read at; 0 once they are changed here, or when never read.
+    // Not part of the stored form.
+    qint64 revision() const { return m_revision; }
+    void setRevision(qint64 revision) { m_revision = revision; }
 
     Status status() const { return m_status; }
     Status& status() { return m_status; }
@@ -112,6 +116,7 @@ private:
     std::optional<QString> m_id;
     QString m_placeholder;
     QMap<QString, backend::Value> m_editBase;
+    qint64 m_revision = 0;
     Status m_status = Status::Unsent;
     QString m_host;
     std::optional<QString> m_title;

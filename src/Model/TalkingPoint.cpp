@@ -82,7 +82,17 @@ TalkingPoint::TalkingPoint(const QString& text, const QStringList& relevantUsers
 
 QString TalkingPoint::description() const
 {
-    return m_text + " (relevant to: " + DebugForm::textList(m_relevantUsers) + ")";
+    QString line;
+    appendDescription(line);
+    return line;
+}
+
+void TalkingPoint::appendDescription(QString& line) const
+{
+    line += m_text;
+    line += u" (relevant to: ";
+    DebugForm::appendTextList(line, m_relevantUsers);
+    line += u')';
 }
 
 std::shared_ptr<TalkingPoint> TalkingPoint::decode(const QString& stored, const QStringList& known)

@@ -23,6 +23,8 @@ public:
     void setRelevantUsers(const QStringList& relevantUsers) { m_relevantUsers = relevantUsers; }
 
     QString description() const;
+    // The same, appended to a line the caller builds.
+    void appendDescription(QString& line) const;
 
     // The stored form: the text and then each user name, percent-escaped and joined by ",".
     // A user name equal to one of known is that very string, shared.

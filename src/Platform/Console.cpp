@@ -1,9 +1,10 @@
 #include "Platform/Console.h"
 
+#include "Platform/ConsoleBurst.h"
+
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <atomic>
 #include <cstdio>
 
 namespace platform {
@@ -22,15 +23,11 @@ ConsoleSink& currentSink()
     return sink;
 }
 
-std::atomic<bool> discarding = false;
-
 }  // namespace
 
 void console(const QString& line)
 {
     QMutexLocker lock(&sinkMutex());
-    if (discarding)
-        return;
     if (currentSink()) {
         currentSink()(line);
         return;
@@ -38,13 +35,12 @@ void console(const QString& line)
     const QByteArray text = line.toUtf8();
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
     std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (!ConsoleBurst::isOpen())
+        std::fflush(stdout);
 }
 
 void console(const LineWriter& writeLine)
 {
-    if (discarding)
-        return;
     // A writer writes no console line of its own: that line would go into this same buffer.
     thread_local QString line;
     line.resize(0);
@@ -56,14 +52,6 @@ void setConsoleSink(ConsoleSink sink)
 {
     QMutexLocker lock(&sinkMutex());
     currentSink() = std::move(sink);
-    discarding = false;
-}
-
-void discardConsole()
-{
-    QMutexLocker lock(&sinkMutex());
-    currentSink() = {};
-    discarding = true;
 }
 
 }  // namespace platform

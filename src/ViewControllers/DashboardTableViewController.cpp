@@ -47,7 +47,7 @@ void DashboardTableViewController::viewDidLoad()
     connect(&MeetingListsNotifier::shared(), &MeetingListsNotifier::listsChanged, this, [this] {
         // On display, a refresh that brings another next meeting shows it.
         const std::shared_ptr<Meeting> next = MeetingDatabase::nextAcceptedMeeting();
-        if (isAppearing() && !MeetingListsNotifier::showAlike(next.get(), m_nextMeeting.get()))
+        if (isAppearing() && !MeetingListsNotifier::sameMeeting(next.get(), m_nextMeeting.get()))
             setNextMeeting(next);
     });
 }

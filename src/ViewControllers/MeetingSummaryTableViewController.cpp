@@ -2,7 +2,6 @@
 
 #include "Cells/MeetingComposerSummaryAttendeesCell.h"
 #include "Cells/TalkingPointWithProfilesCell.h"
-#include "Database/MeetingListsNotifier.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Console.h"
 #include "Platform/UI/NavigationController.h"
@@ -27,16 +26,17 @@ void MeetingSummaryTableViewController::viewDidLoad()
             &MeetingSummaryTableViewController::storeListsChanged);
 }
 
-void MeetingSummaryTableViewController::storeListsChanged()
+void MeetingSummaryTableViewController::storeListsChanged(const MeetingListsNotifier::Changes& changes)
 {
-    // On display, the summary shows its meeting as the refresh found it (an answer that arrived, an edit).
-    if (!isAppearing() || !m_meeting->id())
+    // On display, the summary shows its meeting as the refresh found it (an answer that arrived, an edit); one the
+    // refresh no longer found stays as it was.
+    if (!isAppearing() || !m_meeting->id() || !changes.value(*m_meeting->id()))
         return;
     for (const MeetingDatabase::MeetingLists& lists :
          {MeetingDatabase::getAttendingMeetings(), MeetingDatabase::getHostingMeetings()}) {
         if (const std::optional<MeetingDatabase::MeetingIndex> found = MeetingDatabase::indexOfMeeting(*m_meeting, lists)) {
             const std::shared_ptr<Meeting>& meeting = lists[found->first][found->second];
-            if (!MeetingListsNotifier::showAlike(meeting.get(), m_meeting.get()))
+            if (!MeetingListsNotifier::sameMeeting(meeting.get(), m_meeting.get()))
                 setMeeting(meeting);
             return;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Database/MeetingListsNotifier.h"
 #include "Model/Meeting.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "ViewControllers/TovraTableViewController.h"
@@ -40,7 +41,7 @@ public:
 private:
     bool isHost() const;
     // A refresh replaced the store's lists.
-    void storeListsChanged();
+    void storeListsChanged(const MeetingListsNotifier::Changes& changes);
 
     std::shared_ptr<Meeting> m_meeting;
     QPointer<ui::BarButtonItem> m_editBarButton;

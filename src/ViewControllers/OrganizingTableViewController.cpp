@@ -303,7 +303,7 @@ void OrganizingTableViewController::storeListsChanged()
     if (!isAppearing())
         return;
     const std::optional<MeetingDatabase::MeetingLists> lists = storeListsForSelectedTab();
-    if (lists && !MeetingListsNotifier::showAlike(*lists, m_meetings))
+    if (lists && !MeetingListsNotifier::sameMeetings(*lists, m_meetings))
         setMeetings(*lists);
 }
 

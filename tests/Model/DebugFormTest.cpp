@@ -45,6 +45,7 @@ TEST(DebugForm, OptionalsDatesAndLists)
     const QDateTime instant(QDate(2027, 3, 3), QTime(9, 5, 7, 450), QTimeZone(3600));
     EXPECT_EQ(DebugForm::optionalDate(instant), "Optional(2027-03-03 08:05:07 +0000)");
     EXPECT_EQ(DebugForm::optionalDate(std::nullopt), "nil");
+    EXPECT_EQ(DebugForm::date(QDateTime(QDate(7, 1, 2), QTime(0, 0, 9), QTimeZone::utc())), "0007-01-02 00:00:09 +0000");
     EXPECT_EQ(DebugForm::textList({}), "[]");
     EXPECT_EQ(DebugForm::textList({"", "x,y", "\n"}), "[\"\", \"x,y\", \"\\n\"]");
     EXPECT_EQ(DebugForm::list({"a (relevant to: [])", "b"}), "[a (relevant to: []), b]");

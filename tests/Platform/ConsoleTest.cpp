@@ -1,7 +1,15 @@
 #include "Platform/Console.h"
+#include "Platform/ConsoleBurst.h"
 #include "Support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 TEST(Console, CaptureCollectsLinesInOrderAndReleasesTheSink)
 {
@@ -15,7 +23,7 @@ TEST(Console, CaptureCollectsLinesInOrderAndReleasesTheSink)
     EXPECT_TRUE(next.lines().isEmpty());
 }
 
-TEST(Console, ALineWriterRunsOnlyForAReaderAndEachLineComesOutWhole)
+TEST(Console, EachLineOfAWriterComesOutWhole)
 {
     int runs = 0;
     const auto writer = [&runs](const QString& text) {
@@ -36,13 +44,34 @@ TEST(Console, ALineWriterRunsOnlyForAReaderAndEachLineComesOutWhole)
                   QStringList({"created meeting: a longer line", "short", "", "a plain line in between", "last"}));
         EXPECT_EQ(runs, 4);
     }
+}
 
-    platform::discardConsole();
-    platform::console(writer("nobody reads this"));
-    platform::console("nor this");
-    EXPECT_EQ(runs, 4);
-    ConsoleCapture reading;
-    platform::console(writer("read again"));
-    EXPECT_EQ(reading.lines(), QStringList({"read again"}));
-    EXPECT_EQ(runs, 5);
+TEST(Console, ABurstWritesItsLinesOutWhenItEnds)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    std::fflush(stdout);
+    const int standardOutput = dup(STDOUT_FILENO);
+    dup2(int(file.handle()), STDOUT_FILENO);
+    const auto written = [&file] { return QFile(file.fileName()).size(); };
+    qint64 duringBurst = -1;
+    {
+        const platform::ConsoleBurst burst;
+        {
+            const platform::ConsoleBurst inner;
+            platform::console("first of the burst");
+        }
+        platform::console(QStringLiteral("second of the burst"));
+        duringBurst = written();
+    }
+    const qint64 afterBurst = written();
+    platform::console("on its own");
+    const qint64 afterOwnLine = written();
+    std::fflush(stdout);
+    dup2(standardOutput, STDOUT_FILENO);
+    close(standardOutput);
+
+    EXPECT_EQ(duringBurst, 0);
+    EXPECT_EQ(afterBurst, qint64(sizeof("first of the burst\nsecond of the burst\n") - 1));
+    EXPECT_EQ(afterOwnLine, afterBurst + qint64(sizeof("on its own\n") - 1));
 }

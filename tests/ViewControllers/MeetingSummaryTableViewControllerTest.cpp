@@ -164,9 +164,10 @@ TEST_F(MeetingSummaryTableViewControllerTest, TheHostsOpenSummaryShowsTheAnswerA
 
     // A refresh that no longer finds it leaves the summary as it was.
     const std::shared_ptr<Meeting> shown = summary->meeting();
+    const MeetingDatabase::MeetingLists before = MeetingDatabase::hostingMeetings() + MeetingDatabase::attendingMeetings();
     MeetingDatabase::hostingMeetings() = MeetingDatabase::MeetingLists{{}, {}};
     MeetingDatabase::attendingMeetings() = MeetingDatabase::MeetingLists{{}, {}};
-    MeetingListsNotifier::listsReplaced();
+    MeetingListsNotifier::listsReplaced(before, {});
     ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(summary->meeting(), shown);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
+
+#include <array>
+#include <cstdint>
 
 namespace backend {
 
@@ -15,7 +16,15 @@ public:
     QString text(const char* bytes, qsizetype size);
 
 private:
-    QHash<QByteArray, QString> m_texts;
+    // One text per slot, the slot chosen by a few multiplications of the bytes: a lookup costs less than the
+    // decode it saves, where a hash table's hashing cost more. A text that lands on a taken slot replaces it.
+    struct Slot {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        qsizetype size = -1;
+        QString text;
+    };
+    std::array<Slot, 4096> m_slots;
 };
 
 }  // namespace backend
