@@ -18,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -275,5 +278,29 @@ TEST_F(LoginViewControllerTest, AClickThatCameWhileTheLogInRanFindsTheTabsOnThei
     ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(consoleCount("performing login..."), 1);
     ASSERT_EQ(app.root()->viewControllers().size(), 2);
+    EXPECT_TRUE(app.showsTabs());
+}
+
+TEST_F(LoginViewControllerTest, AMessageOfTheLogInShowsOnTheTabsWithoutStoppingTheMove)
+{
+    const Person& sofia = LaunchedApplication::sofia;
+    // The log-in's first refresh finds a damaged outbox of hers (on the embedded store, keyed by her name alone)
+    // and tells of it while the log-in runs.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray key = QCryptographicHash::hash("\n" + sofia.username.toUtf8(), QCryptographicHash::Sha256);
+    QFile outbox(folder + "/outbox-" + QString::fromLatin1(key.toHex().left(32)) + ".jsonl");
+    ASSERT_TRUE(outbox.open(QIODevice::WriteOnly));
+    outbox.write("{\"kind\": \n");
+    outbox.close();
+
+    ui::Animations::setEnabled(true);
+    app.type(sofia.typedName);
+    login()->loginPressed();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return app.showsTabs() && !alerts().isEmpty(); }, 5000));
+    ui::Animations::setEnabled(false);
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(alerts()[0].message.startsWith("Some changes not sent yet could not be read"))
+        << alerts()[0].message.toStdString();
     EXPECT_TRUE(app.showsTabs());
 }
