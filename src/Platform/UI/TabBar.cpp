@@ -199,7 +199,7 @@ void TabBar::mouseReleaseEvent(QMouseEvent* event)
 void TabBar::keyPressEvent(QKeyEvent* event)
 {
     const int count = int(items().size());
-    if (count == 0 || event->modifiers() != Qt::NoModifier) {
+    if (count == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         View::keyPressEvent(event);
         return;
     }

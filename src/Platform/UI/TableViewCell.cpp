@@ -130,7 +130,8 @@ void TableViewCell::draw(QPainter& painter)
 void TableViewCell::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if ((key == Qt::Key_Up || key == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && plain) {
         // Up and Down go from row to row, from the row or from a control of it.
         event->accept();
         if (TableView* table = enclosingTable())

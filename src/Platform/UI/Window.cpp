@@ -7,8 +7,8 @@
 #include "Platform/UI/ViewController.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
