@@ -68,9 +68,10 @@ void handleAccessReply(bool granted, const QString& error, Status statusBefore, 
     QMetaObject::invokeMethod(
         qApp,
         [granted, error, statusBefore, onGrant] {
-            if (granted)
-                onGrant();
-            else if (statusBefore == Status::Denied)
+            if (granted) {
+                if (onGrant)
+                    onGrant();
+            } else if (statusBefore == Status::Denied)
                 showAccessDeniedMessage(error);
         },
         Qt::QueuedConnection);
@@ -196,7 +197,7 @@ void AddressBookHelper::loadUserFromAddressBook(const QString& username)
     }
 }
 
-std::shared_ptr<User> AddressBookHelper::userForName(const QString& name)
+std::shared_ptr<User> AddressBookHelper::userForName(const QString& name, const std::function<void()>& onGrant)
 {
     std::optional<Contact> contact;
     const Status status = ContactStore::authorizationStatus();
@@ -208,8 +209,8 @@ std::shared_ptr<User> AddressBookHelper::userForName(const QString& name)
         break;
     case Status::NotDetermined:
     case Status::Denied:
-        // A grant finds nothing for this look-up: the person is found at the next one.
-        requestAccess(status, [] {});
+        // This look-up finds nobody; the caller looks again on a grant.
+        requestAccess(status, onGrant);
         break;
     }
     if (!contact || contact->phoneNumbers.isEmpty())

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The application's only reader of the address book: turns contacts into users for the user cache, and
@@ -19,8 +20,9 @@ public:
     // granted, once the person grants it when it must ask first.
     static void loadUserFromAddressBook(const QString& username);
     // The first contact matching the typed name, as a user that replaces any cached one of its user name; null
-    // when nobody matches, the match has no number, or access is not granted yet.
-    static std::shared_ptr<User> userForName(const QString& name);
+    // when nobody matches, the match has no number, or access is not granted yet. When it must ask for access
+    // first, onGrant runs once the person grants it, so that the caller can look again.
+    static std::shared_ptr<User> userForName(const QString& name, const std::function<void()>& onGrant = {});
     // An alert titled "Tovra" with an "OK" button, on the last screen of the window's navigation stack. The
     // messages are shown one at a time, in order; one asked for while a screen moves or another is presented
     // is kept and shown once that has ended.

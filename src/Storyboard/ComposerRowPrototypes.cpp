@@ -7,6 +7,9 @@
 #include "Platform/UI/NavigationItem.h"
 #include "ViewControllers/TovraNavigationController.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
 #include <QShortcut>
 
 void ComposerRowPrototypes::registerTextRow(ui::TableView& table, const QString& reuseIdentifier,
@@ -78,6 +81,17 @@ void ComposerRowPrototypes::confirmOnReturn(ui::ViewController& form)
     ui::BarButtonItem* confirm = form.navigationItem()->rightBarButtonItem();
     if (!confirm)
         return;
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
-        new QShortcut(QKeySequence(key), form.view(), confirm, &ui::BarButtonItem::trigger, Qt::WindowShortcut);
+    ui::View* root = form.view();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut =
+            new QShortcut(QKeySequence(key), root, confirm, &ui::BarButtonItem::trigger, Qt::WindowShortcut);
+        // A focused button or row takes Return as its own tap ("cancel" cancels); only the form's inputs, or no
+        // focus at all, leave it to the form.
+        const auto follow = [root, shortcut](QWidget*, QWidget* now) {
+            const bool input = qobject_cast<QLineEdit*>(now) || qobject_cast<QAbstractSpinBox*>(now);
+            shortcut->setEnabled(!now || (input && root->isAncestorOf(now)));
+        };
+        QObject::connect(qApp, &QApplication::focusChanged, shortcut, follow);
+        follow(nullptr, QApplication::focusWidget());
+    }
 }

@@ -27,7 +27,8 @@ public:
     // The form's two bar buttons: "cancel" on the left and the confirming one on the right, each firing its segue.
     static void addFormButtons(ui::ViewController& form, const QString& cancelSegue, const QString& confirmTitle,
                                const QString& confirmSegue);
-    // Return confirms the form as its confirming button does (in a form whose inputs take no new lines).
+    // Return confirms the form as its confirming button does (in a form whose inputs take no new lines), while
+    // the focus is in one of its inputs or nowhere.
     static void confirmOnReturn(ui::ViewController& form);
 
     static constexpr double textRowHeight = 54;

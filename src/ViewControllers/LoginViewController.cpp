@@ -113,7 +113,11 @@ void LoginViewController::lookUpTypedName()
     if (text.isEmpty())
         setUser(nullptr);
     else
-        setUser(AddressBookHelper::userForName(text));
+        setUser(AddressBookHelper::userForName(text, [screen = QPointer<LoginViewController>(this)] {
+            // Once the contacts may be read, the name typed by then finds its person.
+            if (screen)
+                screen->lookUpTypedName();
+        }));
 }
 
 void LoginViewController::loginPressed()

@@ -247,6 +247,13 @@ ui::TableViewCell* OrganizingTableViewController::cellForRow(const ui::IndexPath
     return row;
 }
 
+QString OrganizingTableViewController::identifierForRow(const ui::IndexPath& indexPath)
+{
+    if (m_meetings.size() != 2 || isSpacerRow(indexPath) || indexPath.row() >= m_meetings[indexPath.section()].size())
+        return {};
+    return m_meetings[indexPath.section()][indexPath.row()]->id().value_or(QString());
+}
+
 bool OrganizingTableViewController::canEditRow(const ui::IndexPath& indexPath)
 {
     return m_mode == Mode::Organizing && m_meetings.size() == 2 && indexPath.section() == 0

@@ -48,6 +48,8 @@ public:
     int numberOfRows(int section) override;
     std::optional<double> heightForRow(const ui::IndexPath& indexPath) override;
     ui::TableViewCell* cellForRow(const ui::IndexPath& indexPath) override;
+    // The meeting's identifier, so that the focus stays on it when a refresh moves it.
+    QString identifierForRow(const ui::IndexPath& indexPath) override;
     bool canEditRow(const ui::IndexPath& indexPath) override;
     void commitEditingStyle(ui::TableViewCell::EditingStyle style, const ui::IndexPath& indexPath) override;
 

@@ -185,11 +185,14 @@ TEST_F(AddressBookHelperTest, LookUpsThatHaveToAskFindNobodyUntilAccessIsGranted
                                           + ContactCards::card("Finn", "Stone", {"305-000-0002"}, "finn"));
 
     ContactStore::setNextPromptAnswer(true);
-    EXPECT_EQ(AddressBookHelper::userForName("Eve"), nullptr);
-    settle();
+    int grants = 0;
+    EXPECT_EQ(AddressBookHelper::userForName("Eve", [&grants] { ++grants; }), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&grants] { return grants == 1; }, 5000)) << "the caller hears of the grant";
     EXPECT_EQ(ContactStore::authorizationStatus(), Status::Authorized);
-    EXPECT_FALSE(UserDatabase::containsUser("3050000001")) << "the grant adds nothing for a look-up by name";
-    ASSERT_NE(AddressBookHelper::userForName("Eve"), nullptr) << "the next look-up finds her";
+    EXPECT_FALSE(UserDatabase::containsUser("3050000001")) << "the grant adds nothing by itself";
+    ASSERT_NE(AddressBookHelper::userForName("Eve", [&grants] { ++grants; }), nullptr) << "the next look-up finds her";
+    settle();
+    EXPECT_EQ(grants, 1) << "a look-up that did not ask hears nothing";
 
     ContactStore::setAuthorizationStatus(Status::NotDetermined);
     ContactStore::setNextPromptAnswer(true);

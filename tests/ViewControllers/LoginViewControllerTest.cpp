@@ -7,6 +7,7 @@
 #include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/User.h"
 #include "Platform/Contacts/ContactStore.h"
+#include "Platform/Contacts/ContactsAccessPrompt.h"
 #include "Platform/UI/AlertController.h"
 #include "Platform/UI/Animations.h"
 #include "Platform/UI/Button.h"
@@ -239,6 +240,39 @@ TEST_F(LoginViewControllerTest, DeniedContactsAccessShowsTheDenialAlert)
     EXPECT_NE(login()->presentedViewController(), nullptr);
     EXPECT_EQ(app.discInitials(), "?");
     expectStaysWithoutLogin();
+}
+
+TEST_F(LoginViewControllerTest, ANameTypedBeforeTheGrantFindsItsPersonOnceAccessIsGranted)
+{
+    contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::NotDetermined);
+    contacts::ContactStore::setNextPromptAnswer(true);
+    QTest::keyClicks(login()->nameTextField()->lineEdit(), LaunchedApplication::sofia.typedName, Qt::NoModifier,
+                     20);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app.discInitials() == "SA"; }, 5000));
+    login()->actionButton()->sendActions();
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_TRUE(app.showsTabs()) << "the first log-in works";
+}
+
+TEST_F(LoginViewControllerTest, TypingGoesOnWhereItWasAfterTheContactsPrompt)
+{
+    contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::NotDetermined);
+    ui::TextField* field = login()->nameTextField();
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->isFirstResponder(); }, 2000));
+    QTest::keyClicks(field->lineEdit(), "S", Qt::NoModifier, 20);
+    contacts::ContactsAccessPrompt* prompt = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (prompt = field->window()->findChild<contacts::ContactsAccessPrompt*>()) != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([prompt] { return prompt->acceptsKeys(); }, 5000));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), field->lineEdit());
+    QTest::keyClicks(QApplication::focusWidget(), "ofia Alvarez", Qt::NoModifier, 20);
+    EXPECT_EQ(field->text(), LaunchedApplication::sofia.typedName);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return app.discInitials() == "SA"; }, 5000));
+    QTest::keyClick(field->lineEdit(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(alerts().isEmpty());
+    EXPECT_TRUE(app.showsTabs());
 }
 
 TEST_F(LoginViewControllerTest, TheLoginSegueWaitsForASignedInBackendUser)

@@ -7,6 +7,7 @@
 #include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/PageViewController.h"
+#include "Platform/UI/TabBar.h"
 #include "Platform/UI/TabBarController.h"
 #include "Platform/UI/Image.h"
 #include "Platform/UI/NavigationController.h"
@@ -19,6 +20,7 @@
 #include "Support/DoubleClick.h"
 #include "Support/LetTransitionsRun.h"
 #include "Support/MeetingTabsHarness.h"
+#include "Support/TypeIntoFocus.h"
 #include "ViewControllers/Composer/ComposeMeetingViewController.h"
 #include "ViewControllers/Composer/MeetingComposerInformationTableViewController.h"
 #include "ViewControllers/MeetingSummaryTableViewController.h"
@@ -441,7 +443,26 @@ INSTANTIATE_TEST_SUITE_P(
                         "MeetingSummaryTableViewController"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class OrganizingAnimationsTest : public OrganizingTableViewControllerTest, public ::testing::WithParamInterface<bool> {};
+// A key as the keyboard sends it: to what has the focus, else to the window.
+void pressAtFocus(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : window, key, modifiers);
+}
+
+class OrganizingAnimationsTest : public OrganizingTableViewControllerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The organizing tab listing one hosted meeting, "Retro", with the animations of the parameter.
+    OrganizingTableViewController* showRetro()
+    {
+        MeetingTabsHarness::store(hosted("Retro"));
+        MeetingTabsHarness::refresh();
+        OrganizingTableViewController* screen = harness.showTab(organizingTab);
+        screen->tableView()->layoutIfNeeded();
+        ui::Animations::setEnabled(GetParam());
+        return screen;
+    }
+};
 
 TEST_P(OrganizingAnimationsTest, TheTabOnDisplayShowsWhatARefreshFoundWhereThePersonWas)
 {
@@ -485,40 +506,153 @@ TEST_P(OrganizingAnimationsTest, TheTabOnDisplayShowsWhatARefreshFoundWhereThePe
 
 TEST_P(OrganizingAnimationsTest, AScreenThatAppearsLeavesTheFocusToTab)
 {
-    MeetingTabsHarness::store(hosted("Retro"));
-    MeetingTabsHarness::refresh();
-    OrganizingTableViewController* screen = harness.showTab(organizingTab);
+    OrganizingTableViewController* screen = showRetro();
     ui::NavigationController* navigation = harness.navigation(organizingTab);
-    screen->tableView()->layoutIfNeeded();
-    ui::Animations::setEnabled(GetParam());
 
-    // A control pressed by the keyboard; what shows next has no focus until Tab gives it.
-    const auto press = [&](QWidget* control, Qt::Key key, qsizetype screens) {
+    // A control pressed by the keyboard; what shows next has no focus until Tab gives it, but for a text input
+    // that its screen focuses.
+    const auto press = [&](QWidget* control, Qt::Key key, qsizetype screens, bool focusesNothing = true) {
         ASSERT_NE(control, nullptr);
         control->setFocus(Qt::TabFocusReason);
         QTest::keyClick(control, key);
         ASSERT_TRUE(letTransitionsRun());
         ASSERT_EQ(navigation->viewControllers().size(), screens);
-        EXPECT_EQ(QApplication::focusWidget(), nullptr);
+        if (focusesNothing)
+            EXPECT_EQ(QApplication::focusWidget(), nullptr);
     };
     // Return on the hosted meeting opens its summary with nothing focused, so the next Return opens no composer.
     press(screen->tableView()->cellForRow({0, 1}), Qt::Key_Return, 2);
     EXPECT_NE(qobject_cast<MeetingSummaryTableViewController*>(navigation->topViewController()), nullptr);
     // Back by the keyboard; the bar's button that stood for "Back" or "Edit" keeps nothing.
     press(navigation->navigationBar()->backButton(), Qt::Key_Space, 1);
-    // "+" opens a composer whose "save", the same button of the bar, has not got the focus.
-    press(navigation->navigationBar()->rightButton(), Qt::Key_Space, 2);
-    QTest::keyClick(navigation->view()->window(), Qt::Key_Return);
-    ASSERT_TRUE(letTransitionsRun());
-    EXPECT_EQ(navigation->viewControllers().size(), 2);
-    // The first Tab goes into the screen: the composer's title, not the bar's back button.
-    QTest::keyClick(navigation->view()->window(), Qt::Key_Tab);
+    // "+" opens a composer whose title takes the typing; "save", the same button of the bar, has not got the focus.
+    press(navigation->navigationBar()->rightButton(), Qt::Key_Space, 2, false);
     auto* composer = qobject_cast<ComposeMeetingViewController*>(navigation->topViewController());
     ASSERT_NE(composer, nullptr);
     auto* information = qobject_cast<MeetingComposerInformationTableViewController*>(
         composer->pageViewController()->viewControllers().value(0));
     ASSERT_NE(information, nullptr);
     EXPECT_TRUE(information->titleField()->isFirstResponder());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(navigation->viewControllers().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    // The first Tab goes into the screen: the composer's title, not the bar's back button.
+    QTest::keyClick(navigation->view()->window(), Qt::Key_Tab);
+    EXPECT_TRUE(information->titleField()->isFirstResponder());
+}
+
+TEST_P(OrganizingAnimationsTest, ARefreshKeepsTheFocusOnTheSameMeetingWhenAnotherSortsAbove)
+{
+    const QDateTime start = QDateTime::currentDateTime().addDays(3);
+    const auto acceptedAt = [&](const QString& title, int hours) {
+        Stored meeting = accepted(title);
+        meeting.startDate = start.addSecs(hours * 3600);
+        return meeting;
+    };
+    for (int i = 1; i <= 6; ++i)
+        MeetingTabsHarness::store(acceptedAt(QStringLiteral("Meeting %1").arg(i), i));
+    MeetingTabsHarness::refresh();
+    OrganizingTableViewController* screen = harness.showTab(upcomingTab);
+    ui::TableView* table = screen->tableView();
+    table->layoutIfNeeded();
+    table->cellForRow({3, 1})->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(rowKind(table, {3, 1}), "meeting Meeting 4");
+    ui::Animations::setEnabled(GetParam());
+
+    MeetingTabsHarness::store(acceptedAt("Earlier", 0));
+    MeetingTabsHarness::refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->meetings().value(1).size() == 7; }, 5000));
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(rowKind(table, {4, 1}), "meeting Meeting 4");
+    EXPECT_EQ(QApplication::focusWidget(), table->cellForRow({4, 1}));
+}
+
+TEST_P(OrganizingAnimationsTest, TheTitleTypedAsTheComposerComesInIsKept)
+{
+    OrganizingTableViewController* screen = harness.showTab(organizingTab);
+    ui::NavigationController* navigation = harness.navigation(organizingTab);
+    screen->tableView()->layoutIfNeeded();
+    ui::Animations::setEnabled(GetParam());
+    ui::Button* add = navigation->navigationBar()->rightButton();
+    add->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(add, Qt::Key_Space);
+    typeIntoFocus(add->window(), "Budget");
+    ASSERT_TRUE(letTransitionsRun());
+    auto* composer = qobject_cast<ComposeMeetingViewController*>(navigation->topViewController());
+    ASSERT_NE(composer, nullptr);
+    auto* information = qobject_cast<MeetingComposerInformationTableViewController*>(
+        composer->pageViewController()->viewControllers().value(0));
+    ASSERT_NE(information, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return information->titleField()->text() == "Budget"; }, 2000))
+        << information->titleField()->text().toStdString();
+}
+
+TEST_P(OrganizingAnimationsTest, EscapeAndAltLeftGoBackFromAPushedScreenAndNotFurther)
+{
+    OrganizingTableViewController* screen = showRetro();
+    ui::NavigationController* navigation = harness.navigation(organizingTab);
+    QWidget* window = navigation->view()->window();
+    for (const auto& back : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers()},
+                             std::pair{Qt::Key_Left, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
+        screen->tableView()->cellForRow({0, 1})->setFocus(Qt::TabFocusReason);
+        pressAtFocus(window, Qt::Key_Return);
+        ASSERT_TRUE(letTransitionsRun());
+        ASSERT_EQ(navigation->viewControllers().size(), 2);
+        pressAtFocus(window, back.first, back.second);
+        ASSERT_TRUE(letTransitionsRun());
+        EXPECT_EQ(navigation->viewControllers().size(), 1);
+        pressAtFocus(window, back.first, back.second);
+        ASSERT_TRUE(letTransitionsRun());
+        EXPECT_EQ(navigation->viewControllers().size(), 1) << "nothing further back";
+        EXPECT_EQ(harness.tabs()->selectedIndex(), organizingTab);
+    }
+}
+
+TEST_F(OrganizingTableViewControllerTest, TheKeyboardSwitchesTabsFromAnywhereInThem)
+{
+    OrganizingTableViewController* screen = harness.showTab(upcomingTab);
+    screen->tableView()->layoutIfNeeded();
+    ui::TabBar* bar = harness.tabs()->tabBar();
+    QWidget* window = bar->window();
+    const int tabs = int(harness.tabs()->viewControllers().size());
+    const auto keyAtFocus = [window](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        pressAtFocus(window, key, modifiers);
+    };
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    } switches[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {"Ctrl+Shift+Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+Shift+Tab as Backtab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+PageUp", Qt::Key_PageUp, Qt::ControlModifier, -1},
+    };
+    for (const auto& s : switches) {
+        const int before = harness.tabs()->selectedIndex();
+        keyAtFocus(s.key, s.modifiers);
+        ASSERT_TRUE(letTransitionsRun());
+        EXPECT_EQ(harness.tabs()->selectedIndex(), (before + s.step + tabs) % tabs) << s.name;
+    }
+
+    // The bar is reached by Tab, on the selected item; the arrows move, Space and Return choose.
+    harness.showTab(upcomingTab);
+    bar->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar->focusedIndex(), upcomingTab);
+    keyAtFocus(Qt::Key_Right);
+    EXPECT_EQ(harness.tabs()->selectedIndex(), upcomingTab) << "moving chooses nothing";
+    keyAtFocus(Qt::Key_Space);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(harness.tabs()->selectedIndex(), organizingTab);
+    EXPECT_TRUE(bar->hasFocus());
+    keyAtFocus(Qt::Key_Left);
+    keyAtFocus(Qt::Key_Left);
+    keyAtFocus(Qt::Key_Return);
+    ASSERT_TRUE(letTransitionsRun());
+    EXPECT_EQ(harness.tabs()->selectedIndex(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Animations, OrganizingAnimationsTest, ::testing::Bool(),

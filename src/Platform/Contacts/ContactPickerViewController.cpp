@@ -121,6 +121,8 @@ void ContactPickerViewController::loadView()
 
     setView(root);
     search();
+    // The search takes what is typed from the start.
+    m_searchField->becomeFirstResponder();
 }
 
 void ContactPickerViewController::viewDidLayoutSubviews()

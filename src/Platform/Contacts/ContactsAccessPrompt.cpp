@@ -10,12 +10,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace contacts {
 
 namespace {
 
 // Long enough that a key already on its way when the prompt opens cannot answer it.
-constexpr int returnDelayMilliseconds = 500;
+constexpr int keyDelayMilliseconds = 500;
 
 QWidget* hostWindow()
 {
@@ -66,8 +68,10 @@ ContactsAccessPrompt::ContactsAccessPrompt(Answer reply, QWidget* host)
     for (const auto& b : buttons) {
         QPushButton* button = m_box->addButton(b.title, b.kind);
         button->setObjectName(QString::fromLatin1(b.name));
-        // Space and Return on a focused button would answer with keys typed for something else.
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab only: a click elsewhere never leaves the focus on one.
+        button->setFocusPolicy(Qt::TabFocus);
+        button->installEventFilter(this);
+        m_buttons.append(button);
         const bool allow = b.allow;
         connect(button, &QPushButton::clicked, this, [this, allow] { answer(allow); });
     }
@@ -84,7 +88,7 @@ void ContactsAccessPrompt::answer(bool allow)
     hide();
     deleteLater();
     if (m_focusBefore)
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+        m_focusBefore->setFocus(Qt::PopupFocusReason);
     reply(allow);
 }
 
@@ -98,17 +102,62 @@ bool ContactsAccessPrompt::event(QEvent* event)
     return ui::View::event(event);
 }
 
+bool ContactsAccessPrompt::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto found = std::find(m_buttons.cbegin(), m_buttons.cend(), watched);
+    if (found == m_buttons.cend() || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return ui::View::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        answerKey(*static_cast<QKeyEvent*>(event), found - m_buttons.cbegin());
+    return true;
+}
+
 void ContactsAccessPrompt::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
-    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (isReturn && m_acceptsReturn && !event->isAutoRepeat())
-        answer(true);
+    answerKey(*event, -1);
 }
 
-bool ContactsAccessPrompt::focusNextPrevChild(bool)
+void ContactsAccessPrompt::answerKey(const QKeyEvent& key, qsizetype focusedButton)
+{
+    if (!m_acceptsKeys || key.isAutoRepeat())
+        return;
+    const bool allowFocused = focusedButton >= 0 && m_buttons.at(focusedButton)->objectName() == "AllowButton";
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        answer(focusedButton < 0 || allowFocused);
+        break;
+    case Qt::Key_Space:
+        if (focusedButton >= 0)
+            answer(allowFocused);
+        break;
+    case Qt::Key_Escape:
+        answer(false);
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        moveFocus(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+        break;
+    default: break;
+    }
+}
+
+void ContactsAccessPrompt::moveFocus(bool forward)
+{
+    // Round the two buttons, starting from the first (Tab) or the last (Shift+Tab).
+    const qsizetype count = m_buttons.size();
+    const qsizetype focused = m_buttons.indexOf(QApplication::focusWidget());
+    const qsizetype next = focused < 0 ? (forward ? 0 : count - 1) : (focused + (forward ? 1 : count - 1)) % count;
+    m_buttons.at(next)->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool ContactsAccessPrompt::focusNextPrevChild(bool next)
 {
     // Tab stays on the prompt while it is open.
+    if (m_acceptsKeys)
+        moveFocus(next);
     return true;
 }
 
@@ -121,7 +170,7 @@ void ContactsAccessPrompt::showEvent(QShowEvent* event)
 {
     ui::View::showEvent(event);
     if (!event->spontaneous())
-        QTimer::singleShot(returnDelayMilliseconds, this, [this] { m_acceptsReturn = true; });
+        QTimer::singleShot(keyDelayMilliseconds, this, [this] { m_acceptsKeys = true; });
 }
 
 }  // namespace contacts

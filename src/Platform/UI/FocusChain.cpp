@@ -11,17 +11,6 @@ namespace ui {
 
 namespace {
 
-QWidget* topScreen(QWidget* window)
-{
-    const QObjectList& children = window->children();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        auto* child = qobject_cast<QWidget*>(*it);
-        if (child && child->isVisible() && child->geometry().contains(window->rect()))
-            return child;
-    }
-    return window;
-}
-
 bool takesTab(QWidget* widget)
 {
     return widget->isVisible() && widget->isEnabled() && !widget->focusProxy()
@@ -79,6 +68,17 @@ bool FocusChain::moveFocus(QWidget* from, bool next)
         target = before == inputs.begin() ? inputs.last() : *(before - 1);
     target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
+}
+
+QWidget* FocusChain::topScreen(QWidget* window)
+{
+    const QObjectList& children = window->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (child && child->isVisible() && child->geometry().contains(window->rect()))
+            return child;
+    }
+    return window;
 }
 
 void FocusChain::letGo(QWidget* leaving)

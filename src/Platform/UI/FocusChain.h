@@ -15,6 +15,8 @@ public:
     static void letGo(QWidget* leaving);
     // Takes the focus from anything outside `kept` (the whole window when `kept` is null).
     static void keepWithin(QWidget* kept);
+    // What the person can reach in the window: the screen presented over it, else the window itself.
+    static QWidget* topScreen(QWidget* window);
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "Platform/UI/InputBlocker.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,12 +37,9 @@ bool isKey(QEvent::Type type)
     return type == QEvent::KeyPress || type == QEvent::KeyRelease;
 }
 
-// The focused input that takes typing.
-bool isFocusedTextInput(QObject* watched)
+// An input that takes typing.
+bool isTextInput(QWidget* widget)
 {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget != widget->window()->focusWidget())
-        return false;
     if (auto* line = qobject_cast<QLineEdit*>(widget))
         return !line->isReadOnly();
     if (auto* text = qobject_cast<QTextEdit*>(widget))
@@ -49,6 +47,12 @@ bool isFocusedTextInput(QObject* watched)
     if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
         return !plain->isReadOnly();
     return false;
+}
+
+bool isFocusedTextInput(QObject* watched)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget == widget->window()->focusWidget() && isTextInput(widget);
 }
 
 // Keys that leave the input or answer what it belongs to, which must not act on a screen still moving.
@@ -97,11 +101,29 @@ bool InputBlocker::isHolding()
 
 void InputBlocker::deliverWaitingKeys()
 {
-    // Posted, so that they come after what the end of the hold does (the screen that appears) and before any
-    // key typed later.
+    // Once the event loop has run what the end of the hold does (the screen that appears takes the focus), and
+    // before any key typed later.
+    if (!m_waitingKeys.empty())
+        QMetaObject::invokeMethod(this, &InputBlocker::sendWaitingKeys, Qt::QueuedConnection);
+}
+
+void InputBlocker::sendWaitingKeys()
+{
+    // A hold that began meanwhile keeps them waiting until it ends; a key sent here that starts one makes the
+    // keys after it wait again, behind it.
+    if (m_holds > 0)
+        return;
     for (WaitingKey& waiting : std::exchange(m_waitingKeys, {})) {
-        if (waiting.target)
-            QCoreApplication::postEvent(waiting.target, waiting.event.release());
+        // To the text input that has the focus now, else to the one it was typed into; a key typed into no
+        // input is kept back like a tap.
+        QWidget* focused = QApplication::focusWidget();
+        QObject* target = nullptr;
+        if (focused && isTextInput(focused))
+            target = focused;
+        else if (waiting.typedIntoInput)
+            target = waiting.target.data();
+        if (target)
+            QCoreApplication::sendEvent(target, waiting.event.get());
     }
 }
 
@@ -119,12 +141,11 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event)
         return true;
     if (!isKey(event->type()))
         return false;
-    if (!isFocusedTextInput(watched))
-        return true;
     // Once one key waits, every later one waits behind it, so that they all come in the order typed.
-    if (m_waitingKeys.empty() && !movesOn(*static_cast<QKeyEvent*>(event)))
+    const bool intoInput = isFocusedTextInput(watched);
+    if (m_waitingKeys.empty() && intoInput && !movesOn(*static_cast<QKeyEvent*>(event)))
         return false;
-    m_waitingKeys.push_back(WaitingKey{watched, std::unique_ptr<QEvent>(event->clone())});
+    m_waitingKeys.push_back(WaitingKey{watched, std::unique_ptr<QEvent>(event->clone()), intoInput});
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/UI/LivePointers.h"
 #include "Platform/UI/TabBarItem.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +21,9 @@ constexpr double titleBottomMargin = 2;
 constexpr double titleFontSize = 10;
 const Color defaultBarColor = Color::fromWhite(0.97);
 const Color hairlineColor(0, 0, 0, 0.3);
+constexpr double focusRadius = 6;
+constexpr double focusPenWidth = 2;
+constexpr double focusAlpha = 0.6;
 
 }  // namespace
 
@@ -32,6 +36,7 @@ TabBar::TabBar(QWidget* parent)
     m_translucent = defaults.translucent;
     m_backgroundImage = defaults.backgroundImage;
     m_shadowImage = defaults.shadowImage;
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QList<TabBarItem*> TabBar::items() const
@@ -56,6 +61,7 @@ void TabBar::setItems(const QList<TabBarItem*>& items)
 void TabBar::setSelectedIndex(int index)
 {
     m_selectedIndex = index;
+    m_focusedIndex = index;
     update();
 }
 
@@ -163,6 +169,13 @@ void TabBar::draw(QPainter& painter)
             painter.setPen((index == m_selectedIndex ? tintColor() : m_unselectedItemTintColor).toQColor());
             painter.drawText(titleRect(slot), Qt::AlignCenter, shown[index]->title());
         }
+        if (hasFocus() && index == m_focusedIndex) {
+            painter.save();
+            painter.setPen(QPen(tintColor().withAlpha(focusAlpha).toQColor(), focusPenWidth));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(slot.adjusted(1, 1, -1, -1), focusRadius, focusRadius);
+            painter.restore();
+        }
     }
 }
 
@@ -181,6 +194,45 @@ void TabBar::mouseReleaseEvent(QMouseEvent* event)
         }
     }
     event->accept();
+}
+
+void TabBar::keyPressEvent(QKeyEvent* event)
+{
+    const int count = int(items().size());
+    if (count == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        View::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Round the items, as the arrows go round a desktop's tabs.
+        m_focusedIndex = (std::clamp(m_focusedIndex, 0, count - 1) + (event->key() == Qt::Key_Right ? 1 : count - 1))
+                         % count;
+        update();
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat() && m_focusedIndex >= 0 && m_focusedIndex < count)
+            emit itemTapped(m_focusedIndex);
+        break;
+    default: View::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void TabBar::focusInEvent(QFocusEvent* event)
+{
+    View::focusInEvent(event);
+    m_focusedIndex = std::max(m_selectedIndex, 0);
+    update();
+}
+
+void TabBar::focusOutEvent(QFocusEvent* event)
+{
+    View::focusOutEvent(event);
+    update();
 }
 
 }  // namespace ui

@@ -15,7 +15,8 @@ class TabBarItem;
 
 // The bar of a tab bar controller, painted by us: one slot per item with its image (the selected image while
 // selected) and title. Template images take the tint colour when selected and grey otherwise; original images
-// show their own colours. Made with the appearance defaults of the moment.
+// show their own colours. Made with the appearance defaults of the moment. The bar is one stop of the Tab order:
+// it takes the focus on the selected item, the arrows move it between items, and Space or Return chooses.
 class TabBar : public View {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
     int selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(int index);
     TabBarItem* selectedItem() const;
+    // The item the keys choose while the bar has the focus.
+    int focusedIndex() const { return m_focusedIndex; }
 
     // The bar's colour; none gives the platform's light grey.
     std::optional<Color> barTintColor() const { return m_barTintColor; }
@@ -60,10 +63,14 @@ protected:
     void draw(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QList<QPointer<TabBarItem>> m_items;
     int m_selectedIndex = -1;
+    int m_focusedIndex = -1;
     std::optional<Color> m_barTintColor;
     bool m_translucent = true;
     std::optional<Image> m_backgroundImage;

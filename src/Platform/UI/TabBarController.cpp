@@ -1,9 +1,11 @@
 #include "Platform/UI/TabBarController.h"
 
+#include "Platform/UI/FocusChain.h"
 #include "Platform/UI/LivePointers.h"
 #include "Platform/UI/TabBarItem.h"
 
 #include <QEvent>
+#include <QShortcut>
 
 namespace ui {
 
@@ -109,7 +111,32 @@ void TabBarController::loadView()
 {
     ViewController::loadView();
     view()->addSubview(m_tabBar);
+    const struct {
+        QKeySequence keys;
+        int step;
+    } switches[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        // Also what Ctrl+Shift+Tab comes as (Backtab): the shortcut map matches that to Shift+Tab.
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& s : switches) {
+        const int step = s.step;
+        new QShortcut(s.keys, view(), this, [this, step] { selectNeighbourTab(step); }, Qt::WindowShortcut);
+    }
     showSelected();
+}
+
+void TabBarController::selectNeighbourTab(int step)
+{
+    // Not under a screen presented over the tabs, nor on a pushed one that hides the bar.
+    QWidget* top = FocusChain::topScreen(view()->window());
+    if (!m_tabBar->isVisible() || !(top == view() || top->isAncestorOf(view())))
+        return;
+    const auto count = int(viewControllers().size());
+    if (count > 0)
+        setSelectedIndex((m_selectedIndex + step + count) % count);
 }
 
 void TabBarController::showSelected()

@@ -9,7 +9,8 @@
 namespace ui {
 
 // Screens side by side behind a tab bar. The items exist as soon as the screens are set; a tab's view loads
-// when that tab is first shown, after the selected index has moved to it.
+// when that tab is first shown, after the selected index has moved to it. Ctrl+Tab and Ctrl+PageDown go to the
+// next tab, Ctrl+Shift+Tab and Ctrl+PageUp to the previous one, wherever the focus is in the tabs.
 class TabBarController : public ViewController {
     Q_OBJECT
 public:
@@ -35,6 +36,8 @@ protected:
 
 private:
     void showSelected();
+    // Ctrl+Tab and the like: the next (or previous) tab, while the tabs are what shows.
+    void selectNeighbourTab(int step);
 
     QPointer<TabBar> m_tabBar;
     QList<QPointer<ViewController>> m_tabs;

@@ -175,6 +175,7 @@ void TableView::release(TableViewCell* cell)
         return;
     if (cell == m_swipedCell)
         closeSwipe();
+    m_rowIdentifiers.remove(cell);
     // Hidden with the focus, a cell would hand it to whatever comes next in the window (another screen's button).
     if (QWidget* focused = QApplication::focusWidget(); focused && (focused == cell || cell->isAncestorOf(focused)))
         setFocus(Qt::OtherFocusReason);
@@ -421,6 +422,8 @@ void TableView::layoutRows()
                         m_contentView->addSubview(cell);
                     applySelection(cell, indexPath);
                     m_visible.insert(indexPath, cell);
+                    // Asked now, while the data source still shows what the cell does.
+                    m_rowIdentifiers.insert(cell, m_dataSource->identifierForRow(indexPath));
                 }
             }
             if (!cell)
@@ -478,7 +481,8 @@ void TableView::rememberFocusedRow()
     for (auto it = m_visible.constBegin(); it != m_visible.constEnd(); ++it) {
         TableViewCell* cell = it.value();
         if (cell && (cell == focused || cell->isAncestorOf(focused))) {
-            m_focusedRow = FocusedRow{it.key(), focused == cell ? QString() : focused->objectName()};
+            m_focusedRow = FocusedRow{it.key(), m_rowIdentifiers.value(cell),
+                                      focused == cell ? QString() : focused->objectName()};
             return;
         }
     }
@@ -492,14 +496,83 @@ void TableView::restoreFocusedRow()
     // The person may have moved on meanwhile.
     if (!hasFocus())
         return;
-    TableViewCell* cell = m_visible.value(row.indexPath);
+    std::optional<IndexPath> target = row.identifier.isEmpty() ? std::nullopt : rowOfIdentifier(row.identifier);
+    if (!target && numberOfSections() > 0) {
+        // Gone from the list: the row now nearest its place.
+        int section = std::min(row.indexPath.section(), numberOfSections() - 1);
+        while (section > 0 && numberOfRows(section) == 0)
+            --section;
+        if (numberOfRows(section) > 0)
+            target = IndexPath(std::min(row.indexPath.row(), numberOfRows(section) - 1), section);
+    }
+    if (target)
+        focusRow(*target, row.controlName);
+}
+
+std::optional<IndexPath> TableView::rowOfIdentifier(const QString& identifier) const
+{
+    for (int section = 0; section < numberOfSections(); ++section) {
+        for (int index = 0; index < numberOfRows(section); ++index) {
+            const IndexPath indexPath(index, section);
+            if (m_dataSource->identifierForRow(indexPath) == identifier)
+                return indexPath;
+        }
+    }
+    return std::nullopt;
+}
+
+bool TableView::focusRow(const IndexPath& indexPath, const QString& controlName)
+{
+    scrollRowIntoView(indexPath);
+    TableViewCell* cell = m_visible.value(indexPath);
     if (!cell)
-        return;
-    QWidget* target = row.controlName.isEmpty() ? nullptr : cell->findChild<QWidget*>(row.controlName);
+        return false;
+    QWidget* target = controlName.isEmpty() ? nullptr : cell->findChild<QWidget*>(controlName);
     if (!target || !target->isVisibleTo(cell) || !target->isEnabled())
         target = (cell->focusPolicy() & Qt::TabFocus) ? cell : nullptr;
-    if (target)
-        target->setFocus(Qt::OtherFocusReason);
+    if (!target)
+        return false;
+    target->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TableView::scrollRowIntoView(const IndexPath& indexPath)
+{
+    if (!isValid(indexPath))
+        return;
+    const QRectF row = rectForRow(indexPath);
+    if (row.top() < m_contentOffset)
+        setContentOffset(row.top());
+    else if (row.bottom() > m_contentOffset + viewportHeight())
+        setContentOffset(row.bottom() - viewportHeight());
+}
+
+bool TableView::moveFocus(const TableViewCell* from, bool down)
+{
+    const std::optional<IndexPath> start = indexPathForCell(from);
+    if (!start)
+        return false;
+    QWidget* focused = QApplication::focusWidget();
+    const QString controlName = focused && focused != from && from->isAncestorOf(focused) ? focused->objectName()
+                                                                                       : QString();
+    const double offset = m_contentOffset;
+    int section = start->section();
+    int index = start->row();
+    for (;;) {
+        index += down ? 1 : -1;
+        while (section >= 0 && section < numberOfSections() && (index < 0 || index >= numberOfRows(section))) {
+            section += down ? 1 : -1;
+            if (section >= 0 && section < numberOfSections())
+                index = down ? 0 : numberOfRows(section) - 1;
+        }
+        if (section < 0 || section >= numberOfSections()) {
+            // Nothing further takes the focus: the list stays where it was.
+            setContentOffset(offset);
+            return false;
+        }
+        if (focusRow(IndexPath(index, section), controlName))
+            return true;
+    }
 }
 
 void TableView::layoutSubviews()

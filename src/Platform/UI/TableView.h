@@ -108,6 +108,9 @@ public:
     double contentOffset() const { return m_contentOffset; }
     void setContentOffset(double offset);
     void scrollToRow(const IndexPath& indexPath);
+    // Moves the focus from the row of that cell to the next row down (or up) that takes it, scrolling it into
+    // view; false when there is none.
+    bool moveFocus(const TableViewCell* from, bool down);
 
     // Swipe to delete: a row the data source can edit shows its delete button while swiped open.
     std::optional<IndexPath> swipedRow() const;
@@ -154,9 +157,15 @@ private:
     bool isValid(const IndexPath& indexPath) const;
     double measure(TableViewCell* cell, double width) const;
     void applySelection(TableViewCell* cell, const IndexPath& indexPath) const;
-    // A reload keeps the focus on the row it was on: the table holds it while the rows are built again.
+    // A reload keeps the focus on the row it was on (the same identifier, else the same place): the table holds
+    // it while the rows are built again.
     void rememberFocusedRow();
     void restoreFocusedRow();
+    std::optional<IndexPath> rowOfIdentifier(const QString& identifier) const;
+    // The row's cell, on screen once scrolled to, or that control inside it (by name), takes the focus; false
+    // when neither takes it.
+    bool focusRow(const IndexPath& indexPath, const QString& controlName);
+    void scrollRowIntoView(const IndexPath& indexPath);
 
     Style m_style;
     TableViewDataSource* m_dataSource = nullptr;
@@ -177,6 +186,8 @@ private:
     double m_contentOffset = 0;
     double m_laidOutWidth = -1;
     QMap<IndexPath, QPointer<TableViewCell>> m_visible;
+    // What each cell on screen shows, by the data source's identifier of its row.
+    QHash<const TableViewCell*, QString> m_rowIdentifiers;
     QHash<QString, Prototype> m_prototypes;
     QHash<QString, QList<QPointer<TableViewCell>>> m_reusePool;
     // Cells handed out by a dequeue that are not (yet) showing a row.
@@ -186,6 +197,7 @@ private:
     QList<IndexPath> m_selected;
     struct FocusedRow {
         IndexPath indexPath;
+        QString identifier;
         // The control inside the cell that held it, none for the cell itself.
         QString controlName;
     };

@@ -130,6 +130,14 @@ void TableViewCell::draw(QPainter& painter)
 void TableViewCell::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && plain) {
+        // Up and Down go from row to row, from the row or from a control of it.
+        event->accept();
+        if (TableView* table = enclosingTable())
+            table->moveFocus(this, key == Qt::Key_Down);
+        return;
+    }
     if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter) {
         View::keyPressEvent(event);
         return;
@@ -138,13 +146,19 @@ void TableViewCell::keyPressEvent(QKeyEvent* event)
     if (event->isAutoRepeat())
         return;
     // Space or Return taps the row, as a click does.
-    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
-        if (auto* table = qobject_cast<TableView*>(widget)) {
-            if (const std::optional<IndexPath> indexPath = table->indexPathForCell(this))
-                table->tapRow(*indexPath);
-            return;
-        }
+    if (TableView* table = enclosingTable()) {
+        if (const std::optional<IndexPath> indexPath = table->indexPathForCell(this))
+            table->tapRow(*indexPath);
     }
+}
+
+TableView* TableViewCell::enclosingTable() const
+{
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* table = qobject_cast<TableView*>(widget))
+            return table;
+    }
+    return nullptr;
 }
 
 void TableViewCell::focusInEvent(QFocusEvent* event)

@@ -10,6 +10,8 @@ namespace ui {
 
 // A row of a table: a content view that the row's own views go into, over the cell's background. A selected or
 // highlighted cell shows the selection colour unless its selection style is none.
+class TableView;
+
 class TableViewCell : public View {
     Q_OBJECT
 public:
@@ -58,6 +60,7 @@ protected:
 
 
 private:
+    TableView* enclosingTable() const;
     QString m_reuseIdentifier;
     QPointer<View> m_contentView;
     QPointer<Label> m_textLabel;

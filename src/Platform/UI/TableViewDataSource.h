@@ -3,6 +3,8 @@
 #include "Platform/UI/IndexPath.h"
 #include "Platform/UI/TableViewCell.h"
 
+#include <QString>
+
 namespace ui {
 
 // What a table asks about its content: sections, rows, the cell of a row, and whether and how a row is edited.
@@ -14,6 +16,13 @@ public:
     virtual int numberOfRows(int section) = 0;
     // The cell that shows a row; the table takes it.
     virtual TableViewCell* cellForRow(const IndexPath& indexPath) = 0;
+    // What the row shows, for a reload to keep the focus on it wherever it moves; empty for a row known only by
+    // its place.
+    virtual QString identifierForRow(const IndexPath& indexPath)
+    {
+        Q_UNUSED(indexPath);
+        return {};
+    }
     // Whether a swipe offers to delete the row.
     virtual bool canEditRow(const IndexPath& indexPath)
     {

@@ -4,6 +4,8 @@
 
 #include <QFocusEvent>
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -32,6 +34,7 @@ bool TextInputEditing::becomeFirstResponder()
 {
     if (!m_input || !m_input->isEnabled())
         return false;
+    m_focusWhenShown = !m_input->isVisible();
     m_input->setFocus(Qt::OtherFocusReason);
     QWidget* window = m_input->window();
     if (window->isVisible() && !window->isActiveWindow())
@@ -41,6 +44,7 @@ bool TextInputEditing::becomeFirstResponder()
 
 bool TextInputEditing::resignFirstResponder()
 {
+    m_focusWhenShown = false;
     if (m_input)
         m_input->clearFocus();
     return true;
@@ -54,6 +58,8 @@ bool TextInputEditing::isFirstResponder() const
 bool TextInputEditing::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_input) {
+        if (event->type() == QEvent::Show && std::exchange(m_focusWhenShown, false))
+            becomeFirstResponder();
         if (event->type() == QEvent::FocusIn && !m_editing) {
             m_editing = true;
             KeyboardNotifications::defaultCenter().textInputBeganEditing(m_input);

@@ -9,7 +9,8 @@
 namespace ui {
 
 // The editing state of a text input: it begins when the input takes the focus and ends when the focus moves
-// elsewhere in the window. Stands for the on-screen keyboard in the keyboard notifications.
+// elsewhere in the window. Stands for the on-screen keyboard in the keyboard notifications. An input asked to
+// become first responder before it is on screen (its screen is on its way) takes the focus as it comes on.
 class TextInputEditing : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ private:
     std::function<void()> m_began;
     std::function<void()> m_ended;
     bool m_editing = false;
+    bool m_focusWhenShown = false;
 };
 
 }  // namespace ui

@@ -123,7 +123,26 @@ bool TextView::redoKeptStep()
 {
     if (m_edit->isReadOnly() || m_edit->document()->isRedoAvailable() || m_keptRedo.isEmpty())
         return false;
-    const TextEdit edit = m_keptRedo.takeLast();
+    m_redoingKept = true;
+    offerEdit(m_keptRedo.takeLast());
+    m_redoingKept = false;
+    return true;
+}
+
+bool TextView::undoKeptStep()
+{
+    if (m_edit->isReadOnly() || m_edit->document()->isUndoAvailable() || !m_keptUndo
+        || m_keptUndo->from != m_committedText)
+        return false;
+    const KeptUndo kept = *std::exchange(m_keptUndo, std::nullopt);
+    m_undoingKept = true;
+    offerEdit(TextEdit::between(kept.from, kept.to));
+    m_undoingKept = false;
+    return true;
+}
+
+void TextView::offerEdit(const TextEdit& edit)
+{
     // The step is offered as an edit where it stood; the delegate may have left another text since.
     const qsizetype start = std::clamp<qsizetype>(edit.range.location, 0, m_committedText.size());
     const qsizetype end = std::clamp<qsizetype>(edit.range.end(), start, m_committedText.size());
@@ -132,13 +151,10 @@ bool TextView::redoKeptStep()
     cursor.setPosition(int(end), QTextCursor::KeepAnchor);
     m_edit->setTextCursor(cursor);
     m_selectionBeforeEdit = selectedRange();
-    m_redoingKept = true;
     if (edit.replacement.isEmpty())
         m_edit->textCursor().removeSelectedText();
     else
         m_edit->insertPlainText(edit.replacement);
-    m_redoingKept = false;
-    return true;
 }
 
 void TextView::rememberHistory()
@@ -150,10 +166,12 @@ void TextView::rememberHistory()
 
 void TextView::setText(const QString& text)
 {
-    if (m_deciding)
+    if (m_deciding) {
         m_setWhileDeciding = true;
-    else
+    } else {
         m_keptRedo.clear();
+        m_keptUndo.reset();
+    }
     replaceText(text, text.size());
 }
 
@@ -224,6 +242,18 @@ bool TextView::eventFilter(QObject* watched, QEvent* event)
         m_selectionBeforeEdit = selectedRange();
         if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Redo) && redoKeptStep())
             return true;
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+            if (undoKeptStep())
+                return true;
+            // Undone here, so that the delegate is told it is an undo: the document's own count of its steps
+            // moves only after it has told of the change.
+            if (!m_edit->isReadOnly() && m_edit->document()->isUndoAvailable()) {
+                m_undoingByKey = true;
+                m_edit->undo();
+                m_undoingByKey = false;
+                return true;
+            }
+        }
         break;
     case QEvent::ContextMenu:
         m_selectionBeforeEdit = selectedRange();
@@ -275,8 +305,10 @@ void TextView::documentChanged()
     const bool undone = document->availableRedoSteps() > m_redoSteps;
     const bool redone = !m_commandAdded && document->availableUndoSteps() == m_undoSteps + 1 &&
                         document->availableRedoSteps() == m_redoSteps - 1;
+    const bool undoing = undone || m_undoingByKey || m_undoingKept;
+    const bool history = undoing || redone || m_redoingKept;
     // A new edit of the person's ends what they could redo.
-    if (!undone && !redone && !m_redoingKept)
+    if (!history)
         m_keptRedo.clear();
     if (before == after) {
         rememberHistory();
@@ -290,11 +322,15 @@ void TextView::documentChanged()
     // The input keeps the edit, and its undo history with it, while the delegate decides on the text before it.
     m_deciding = true;
     m_setWhileDeciding = false;
+    m_undoing = undoing;
     const bool allowed = !m_delegate || m_delegate->textViewShouldChangeText(this, edit.range, edit.replacement);
+    m_undoing = false;
     m_deciding = false;
     if (!allowed) {
         if (!m_setWhileDeciding)
             replaceText(before, edit.range.end());
+        else if (!history)
+            m_keptUndo = KeptUndo{m_committedText, before};
         rememberHistory();
         return;
     }

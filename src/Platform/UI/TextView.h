@@ -18,7 +18,8 @@ namespace ui {
 class TextViewDelegate;
 
 // A multi-line plain-text input. Edits by the person are offered to the delegate before they count, and
-// did-change follows every applied one; setting the text from code asks and tells nobody.
+// did-change follows every applied one; setting the text from code asks and tells nobody. A text the delegate
+// put in place of an edit it refused stays one undo away from the text the edit was made in.
 class TextView : public View {
     Q_OBJECT
 public:
@@ -45,6 +46,9 @@ public:
     // The size of the laid-out text at the view's width.
     QSizeF contentSize() const;
 
+    // While the delegate decides on an edit: whether the edit is the person's undo.
+    bool isUndoing() const { return m_undoing; }
+
     TextViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(TextViewDelegate* delegate) { m_delegate = delegate; }
 
@@ -70,6 +74,9 @@ private:
     void replaceText(const QString& text, qsizetype caret);
     void keepRedoSteps();
     bool redoKeptStep();
+    bool undoKeptStep();
+    // Puts the edit in as the person's own, where it stands in the text now.
+    void offerEdit(const TextEdit& edit);
     void rememberHistory();
     void applyStyle();
 
@@ -95,6 +102,16 @@ private:
     // Redo steps the input lost when the delegate set the text while answering an undo; the next one last.
     QList<TextEdit> m_keptRedo;
     bool m_redoingKept = false;
+    // The text before an edit that the delegate refused by setting another, which the input's history lost; an
+    // undo goes back to it once that history is spent, from the text the delegate set.
+    struct KeptUndo {
+        QString from;
+        QString to;
+    };
+    std::optional<KeptUndo> m_keptUndo;
+    bool m_undoingKept = false;
+    bool m_undoingByKey = false;
+    bool m_undoing = false;
     // The input's history as last seen, to tell its own undo and redo from a new edit.
     int m_undoSteps = 0;
     int m_redoSteps = 0;

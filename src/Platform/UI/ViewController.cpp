@@ -489,7 +489,7 @@ void ViewController::finishDismissal(bool animated, const std::function<void()>&
                                presented->deleteLater();
                            }
                            if (m_focusBeforePresentation && m_focusBeforePresentation->isVisible())
-                               m_focusBeforePresentation->setFocus(Qt::OtherFocusReason);
+                               m_focusBeforePresentation->setFocus(Qt::PopupFocusReason);
                            m_focusBeforePresentation = nullptr;
                            if (completion)
                                completion();

@@ -1,15 +1,41 @@
 #include "Platform/UI/Window.h"
 
+#include "Platform/UI/Button.h"
+#include "Platform/UI/FocusChain.h"
+#include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/Screen.h"
 #include "Platform/UI/ViewController.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
 namespace ui {
+
+namespace {
+
+bool goesBack(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Escape && modifiers == Qt::NoModifier)
+           || (key.key() == Qt::Key_Left && modifiers == Qt::AltModifier);
+}
+
+// The back button showing on the screen on top, the innermost one when stacks are nested.
+Button* backButtonOnTop(QWidget* window)
+{
+    Button* found = nullptr;
+    for (NavigationBar* bar : FocusChain::topScreen(window)->findChildren<NavigationBar*>()) {
+        if (Button* back = bar->backButton(); back && back->isVisible() && back->isEnabled())
+            found = back;
+    }
+    return found;
+}
+
+}  // namespace
 
 Window::Window(QWidget* parent)
     : View(QRectF(QPointF(0, 0), Screen::main().bounds().size()), parent)
@@ -68,6 +94,20 @@ void Window::layoutSubviews()
 {
     if (m_rootViewController && m_rootViewController->isViewLoaded())
         m_rootViewController->view()->setFrame(bounds());
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    // Keys nobody took: Escape and Alt+Left go back on a pushed screen as its back button does.
+    if (goesBack(*event)) {
+        if (Button* back = backButtonOnTop(this)) {
+            event->accept();
+            if (!event->isAutoRepeat())
+                back->sendActions();
+            return;
+        }
+    }
+    View::keyPressEvent(event);
 }
 
 void Window::closeEvent(QCloseEvent* event)

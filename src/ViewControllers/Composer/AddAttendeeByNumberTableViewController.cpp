@@ -11,6 +11,13 @@ AddAttendeeByNumberTableViewController::AddAttendeeByNumberTableViewController(u
 {
 }
 
+void AddAttendeeByNumberTableViewController::viewDidLoad()
+{
+    TovraTableViewController::viewDidLoad();
+    if (m_nameField)
+        m_nameField->becomeFirstResponder();
+}
+
 bool AddAttendeeByNumberTableViewController::shouldPerformSegue(const QString& identifier, QObject*)
 {
     return identifier == segue::unwindFromAddingAttendeeByNumber || identifier == segue::cancelAddAttendee;

@@ -17,6 +17,8 @@ public:
     ui::TextField* numberField() const { return m_numberField; }
     void setNumberField(ui::TextField* field) { m_numberField = field; }
 
+    // The name field takes the typing from the start.
+    void viewDidLoad() override;
     bool shouldPerformSegue(const QString& identifier, QObject* sender) override;
     void prepare(ui::StoryboardSegue& segue, QObject* sender) override;
 

@@ -61,6 +61,11 @@ void ComposeMeetingViewController::viewDidLoad()
     addChildViewController(m_pageViewController);
     view()->addSubview(m_pageViewController->view());
     m_pageViewController->didMoveToParentViewController(this);
+    // The title takes what is typed as the composer comes in.
+    if (auto* information = qobject_cast<MeetingComposerInformationTableViewController*>(
+            m_pageViewController->viewControllers().value(0));
+        information && information->titleField())
+        information->titleField()->becomeFirstResponder();
 }
 
 void ComposeMeetingViewController::viewDidAppear(bool animated)

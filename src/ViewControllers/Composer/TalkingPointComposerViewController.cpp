@@ -49,14 +49,6 @@ void TalkingPointComposerViewController::viewDidLoad()
     m_textView->setDelegate(this);
 }
 
-void TalkingPointComposerViewController::viewDidAppear(bool animated)
-{
-    TovraViewController::viewDidAppear(animated);
-    // An input takes the focus only once it is in the window, which the view is not yet when it loads.
-    if (m_textView)
-        m_textView->becomeFirstResponder();
-}
-
 bool TalkingPointComposerViewController::shouldPerformSegue(const QString& identifier, QObject*)
 {
     if (identifier == segue::cancelComposeTalkingPoint)
@@ -79,12 +71,26 @@ bool TalkingPointComposerViewController::textViewShouldChangeText(ui::TextView* 
                                                                   const QString& replacement)
 {
     const QString result = QString(textView->text()).replace(range.location, range.length, replacement);
+    const bool example = textView->textColor() == exampleColor();
     if (result.isEmpty()) {
+        if (!example)
+            m_typedBeforeExample = textView->text();
         showExample(*textView);
         return false;
     }
-    if (textView->textColor() == exampleColor() && !replacement.isEmpty()) {
+    if (example && textView->isUndoing() && !replacement.isEmpty()) {
+        // An undo in the example brings back example text, as example text.
+        if (result != m_typedBeforeExample)
+            return true;
+        // The typing the person cleared comes back as typing.
+        textView->setText(result);
+        textView->setTextColor(typingColor());
+        showRemaining(limit - result.size());
+        return false;
+    }
+    if (example && !replacement.isEmpty()) {
         // What is typed or pasted replaces the example.
+        m_typedBeforeExample.reset();
         textView->setText(QString());
         textView->setTextColor(typingColor());
     }

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 // The editor of one new talking point, of at most 150 UTF-16 code units. Until something is typed it shows an
 // example in a pale colour; the colour of the text tells which of the two it holds.
 class TalkingPointComposerViewController : public TovraViewController, public ui::TextViewDelegate {
@@ -28,7 +30,6 @@ public:
     void setCharacterCountLabel(ui::Label* label) { m_characterCountLabel = label; }
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     bool shouldPerformSegue(const QString& identifier, QObject* sender) override;
     void prepare(ui::StoryboardSegue& segue, QObject* sender) override;
 
@@ -45,4 +46,7 @@ private:
 
     QPointer<ui::TextView> m_textView;
     QPointer<ui::Label> m_characterCountLabel;
+    // What the person had typed when they cleared it back to the example: the undo that brings it back brings
+    // the typing back; any other undo in the example only changes the example.
+    std::optional<QString> m_typedBeforeExample;
 };

@@ -73,7 +73,7 @@ TEST_F(ContactsAccessPromptTest, LiesOverTheWindowInTheAlertLook)
     EXPECT_EQ(QApplication::focusWidget(), prompt) << "the name field no longer takes the keys";
 }
 
-TEST_F(ContactsAccessPromptTest, KeysTypedAsItOpensNeverAnswerItAndEscapeDoesNotDeny)
+TEST_F(ContactsAccessPromptTest, KeysTypedAsItOpensNeverAnswerIt)
 {
     ask();
     for (const QChar c : QStringLiteral("ofia Alvarez"))
@@ -82,15 +82,37 @@ TEST_F(ContactsAccessPromptTest, KeysTypedAsItOpensNeverAnswerItAndEscapeDoesNot
         press(key);
     EXPECT_TRUE(answers.isEmpty());
     EXPECT_TRUE(prompt && prompt->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), prompt);
     EXPECT_EQ(field->text(), "S") << "keys meant for the field are not typed under the prompt";
+}
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return prompt->acceptsReturn(); }, 5000));
-    press(Qt::Key_Escape);
-    EXPECT_TRUE(answers.isEmpty());
-    press(Qt::Key_Return);
-    EXPECT_EQ(answers, QList<bool>{true});
-    EXPECT_FALSE(prompt && prompt->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), field) << "typing goes on where it was";
+TEST_F(ContactsAccessPromptTest, OnceShownTheKeysAnswerAsADesktopDialogsDo)
+{
+    const struct {
+        const char* name;
+        QList<Qt::Key> keys;
+        bool allow;
+    } cases[] = {
+        {"Return allows", {Qt::Key_Return}, true},
+        {"Escape does not allow", {Qt::Key_Escape}, false},
+        {"Tab reaches Don't Allow first", {Qt::Key_Tab, Qt::Key_Return}, false},
+        {"and then Allow", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}, true},
+        {"Tab goes round", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}, false},
+        {"Shift+Tab starts from Allow", {Qt::Key_Backtab, Qt::Key_Return}, true},
+        {"Escape on a focused Allow", {Qt::Key_Backtab, Qt::Key_Escape}, false},
+    };
+    for (const auto& c : cases) {
+        answers.clear();
+        field->setFocus();
+        ask();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return prompt->acceptsKeys(); }, 5000));
+        for (const Qt::Key key : c.keys)
+            press(key);
+        EXPECT_EQ(answers, QList<bool>{c.allow}) << c.name;
+        EXPECT_FALSE(prompt && prompt->isVisible()) << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), field) << c.name << ": typing goes on where it was";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return prompt.isNull(); }, 2000));
+    }
 }
 
 TEST_F(ContactsAccessPromptTest, AClickOnAButtonAnswersAtOnceAndOnlyOnce)

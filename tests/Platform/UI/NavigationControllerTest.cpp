@@ -137,23 +137,25 @@ TEST_F(NavigationControllerTest, WhileAScreenSlidesInInputAndFurtherPushesAreHel
     navigation->pushViewController(another, true);
     EXPECT_EQ(console.lines(), QStringList{"warning: RecordingViewController is not pushed while a transition runs"});
     EXPECT_EQ(taps, 0);
-    EXPECT_EQ(field->text(), "");
-    // Typing goes on into the text input that has the focus; a Return waits for the end and comes after.
+    EXPECT_EQ(field->text(), "") << "typed before the input had the focus, the keys wait";
+    // Then typing goes on into the text input that has the focus, behind the keys that wait; a Return waits for
+    // the end and comes after.
     field->setFocus(Qt::OtherFocusReason);
     QObject::connect(field, &QLineEdit::returnPressed, [&] { log << "return " + field->text(); });
     QTest::keyClicks(field, "cd");
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(field->text(), "cd");
-    EXPECT_FALSE(log.contains("return cd"));
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(log.isEmpty() || !log.last().startsWith("return"));
 
     ASSERT_TRUE(letTransitionsRun());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("return abcd"); }, 2000));
     EXPECT_EQ(navigation->viewControllers(), (QList<ui::ViewController*>{root, pushed}));
     EXPECT_TRUE(another.isNull());
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    QTest::keyClicks(field, "ab");
+    QTest::keyClicks(field, "ef");
     EXPECT_EQ(taps, 1);
-    EXPECT_EQ(field->text(), "cdab");
-    EXPECT_EQ(log.count("return cd"), 1);
+    EXPECT_EQ(field->text(), "abcdef");
+    EXPECT_EQ(log.count("return abcd"), 1);
 }
 
 struct BackButtonCase {

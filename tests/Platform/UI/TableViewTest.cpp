@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -63,8 +64,16 @@ public:
         if (std::exchange(reloadWhileAsked, false))
             tableView()->reloadData();
         auto* cell = static_cast<RowCell*>(tableView()->dequeueReusableCell("Row", indexPath));
-        cell->titleLabel->setText(sections[indexPath.section()][indexPath.row()]);
+        const QString& text = sections[indexPath.section()][indexPath.row()];
+        cell->titleLabel->setText(text);
+        // A row written "-..." is a note: no tap, no focus.
+        cell->setSelectionStyle(text.startsWith('-') ? ui::TableViewCell::SelectionStyle::None
+                                                     : ui::TableViewCell::SelectionStyle::Default);
         return cell;
+    }
+    QString identifierForRow(const ui::IndexPath& indexPath) override
+    {
+        return sections[indexPath.section()][indexPath.row()];
     }
     ui::View* viewForHeader(int section) override
     {
@@ -292,6 +301,54 @@ TEST_F(TableViewTest, TabReachesTheRowsThatShowASelectionAndSpaceOrReturnTapsThe
     EXPECT_TRUE(cell(2)->hasFocus());
     QTest::keyClick(cell(2), Qt::Key_Return);
     EXPECT_EQ(list->events, (QStringList{"select [0, 0]", "segue a", "deselect [0, 0]", "select [0, 2]", "segue c"}));
+}
+
+TEST_F(TableViewTest, UpAndDownGoFromRowToRowAcrossSectionsAndBringTheRowIntoView)
+{
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many << QString("r%1").arg(i);
+    load({{"a", "-note", "c"}, many});
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    cell(0)->setFocus(Qt::TabFocusReason);
+    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), cell(2)) << "the note is passed over";
+    press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), cell(0, 1)) << "on into the next section";
+    press(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), cell(2));
+    for (int i = 0; i < 25; ++i)
+        press(Qt::Key_Down);
+    ASSERT_NE(cell(19, 1), nullptr) << "the last row scrolled into view";
+    EXPECT_EQ(QApplication::focusWidget(), cell(19, 1));
+    EXPECT_LE(table->rectForRow({19, 1}).bottom(), table->contentOffset() + table->frame().height());
+    EXPECT_TRUE(list->events.isEmpty()) << "moving taps nothing";
+}
+
+TEST_F(TableViewTest, AReloadKeepsTheFocusOnTheSameRowWhereverItMoves)
+{
+    const struct {
+        const char* name;
+        QList<QStringList> after;
+        QString focusedAfter;
+    } cases[] = {
+        {"a row sorts in above", {{"a", "new", "b", "c", "d"}}, "c"},
+        {"the row leaves: the one now at its place", {{"a", "b", "d"}}, "d"},
+        {"the last row leaves: the one nearest", {{"a", "b"}}, "b"},
+        {"the row moves to another section", {{"a", "b"}, {"c", "d"}}, "c"},
+    };
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const auto& c : cases) {
+        load({{"a", "b", "c", "d"}});
+        cell(2)->setFocus(Qt::TabFocusReason);
+        load(c.after);
+        auto* focused = qobject_cast<RowCell*>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr) << c.name;
+        EXPECT_EQ(focused->titleLabel->text(), c.focusedAfter) << c.name;
+    }
 }
 
 struct SwipeCase {

@@ -6,6 +6,7 @@
 #include "Platform/Contacts/ContactStore.h"
 #include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/ContactCards.h"
@@ -200,6 +201,22 @@ TEST_F(AttendeesTest, ReturnInTheFormAddsTheNumberAsItsAddButtonDoes)
     EXPECT_EQ(presentedForm<AddAttendeeByNumberTableViewController>(), nullptr);
     EXPECT_EQ(composer->meeting()->attendees(), (QStringList{host, "5550400"}));
     EXPECT_TRUE(UserDatabase::containsUser("5550400"));
+}
+
+TEST_F(AttendeesTest, ReturnOrSpaceOnTheFocusedCancelCancelsAndTheFormOpensOnTheName)
+{
+    activateWindow();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        AddAttendeeByNumberTableViewController* form = fillForm("", "5550400");
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([form] { return form->nameField()->isFirstResponder(); }, 2000));
+        ui::Button* cancel = form->navigationController()->navigationBar()->leftButton();
+        cancel->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(cancel, key);
+        EXPECT_EQ(presentedForm<AddAttendeeByNumberTableViewController>(), nullptr);
+    }
+    EXPECT_EQ(composer->meeting()->attendees(), QStringList{host});
+    EXPECT_FALSE(UserDatabase::containsUser("5550400"));
 }
 
 TEST_F(AttendeesTest, RemovingAnAttendeeMovesTheRowsBelowUp)

@@ -1,19 +1,26 @@
 #include "ComposerFixture.h"
 
 #include "Database/MeetingDatabase.h"
+#include "Platform/Contacts/ContactPickerViewController.h"
 #include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/PageControl.h"
 #include "Platform/UI/TabBarController.h"
+#include "Platform/UI/TableViewController.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
 #include "Storyboard/MainStoryboard.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 #include "Support/LetTransitionsRun.h"
 #include "Support/TemporaryBackend.h"
+#include "Support/TypeIntoFocus.h"
+#include "ViewControllers/Composer/AddAttendeeByNumberTableViewController.h"
 #include "ViewControllers/Composer/AttendeesTableViewController.h"
 #include "ViewControllers/Composer/MeetingComposerInformationTableViewController.h"
 #include "ViewControllers/Composer/MeetingComposerSummaryTableViewController.h"
+#include "ViewControllers/Composer/TalkingPointComposerViewController.h"
 #include "ViewControllers/Composer/TalkingPointsTableViewController.h"
 #include "ViewControllers/OrganizingTableViewController.h"
 #include "ViewControllers/TovraViewController.h"
@@ -21,6 +28,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -208,6 +217,64 @@ TEST_P(ComposerPageFocusTest, APageThatLeavesTakesTheFocusWithItAndLeavesNoneBeh
 }
 
 INSTANTIATE_TEST_SUITE_P(Animations, ComposerPageFocusTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Animated" : "AtOnce"; });
+
+class ComposerTypeAheadTest : public ComposerFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ComposerTypeAheadTest, KeysTypedAsAFormComesInGoToTheInputItFocuses)
+{
+    activateWindow();
+    const struct {
+        const char* name;
+        int page;
+        // The row or button that opens the form, pressed by the keyboard.
+        std::function<QWidget*(ui::TableView&)> opener;
+        std::function<QString()> typed;
+    } cases[] = {
+        {"the talking-point editor", 1, [](ui::TableView& table) -> QWidget* { return table.cellForRow({0, 2}); },
+         [this] {
+             auto* editor = presentedForm<TalkingPointComposerViewController>();
+             return editor ? editor->textView()->text() : QString();
+         }},
+        {"the add-by-number form", 2,
+         [](ui::TableView& table) -> QWidget* {
+             return table.cellForRow({0, 0})->findChild<ui::Button*>(QStringLiteral("addByNumberButton"));
+         },
+         [this] {
+             auto* form = presentedForm<AddAttendeeByNumberTableViewController>();
+             return form ? form->nameField()->text() : QString();
+         }},
+        {"the contact picker's search", 2, [](ui::TableView& table) -> QWidget* { return table.cellForRow({0, 2}); },
+         [this] {
+             auto* page = visiblePage<AttendeesTableViewController>();
+             auto* picker = qobject_cast<contacts::ContactPickerViewController*>(
+                 page ? page->presentedViewController() : nullptr);
+             auto* search = picker ? picker->view()->findChild<ui::TextField*>("ContactPickerSearchField") : nullptr;
+             return search ? search->text() : QString();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showPage(c.page);
+        auto* page = qobject_cast<ui::TableViewController*>(composer->pageViewController()->viewControllers().value(0));
+        ASSERT_NE(page, nullptr);
+        ui::TableView* table = page->tableView();
+        table->layoutIfNeeded();
+        QWidget* opener = c.opener(*table);
+        ASSERT_NE(opener, nullptr);
+        ui::Animations::setEnabled(GetParam());
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Return);
+        typeIntoFocus(opener->window(), "Mia");
+        ASSERT_TRUE(letTransitionsRun());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.typed() == "Mia"; }, 2000)) << c.typed().toStdString();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : opener->window(), Qt::Key_Escape);
+        ASSERT_TRUE(letTransitionsRun());
+        ui::Animations::setEnabled(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Animations, ComposerTypeAheadTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Animated" : "AtOnce"; });
 
 }  // namespace

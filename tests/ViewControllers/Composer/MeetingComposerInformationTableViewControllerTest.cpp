@@ -3,7 +3,9 @@
 #include "Helpers/DateHelper.h"
 #include "Helpers/TovraColor.h"
 #include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Button.h"
 #include "Platform/UI/DatePickerInput.h"
+#include "Platform/UI/NavigationBar.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/PageControl.h"
 #include "ViewControllers/Composer/DatePickerViewController.h"
@@ -255,6 +257,19 @@ TEST_F(MeetingComposerInformationTest, ThePickerTakesTheArrowsAndEscapeAndLeaves
     for (ui::TextField* field : {page()->titleField(), page()->durationField(), page()->locationField()})
         EXPECT_FALSE(field->lineEdit()->hasSelectedText()) << field->objectName().toStdString();
     EXPECT_EQ(page()->titleField()->text(), "Not yet saved");
+}
+
+TEST_F(MeetingComposerInformationTest, ReturnOnThePickersFocusedCancelPicksNothing)
+{
+    activateWindow();
+    DatePickerViewController* picker = openDatePicker();
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    ui::Button* cancel = picker->navigationController()->navigationBar()->leftButton();
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_EQ(presentedForm<DatePickerViewController>(), nullptr);
+    EXPECT_EQ(composer->meeting()->startDate(), std::nullopt);
 }
 
 TEST_F(MeetingComposerInformationTest, ReturnOnThePickersColumnsIsDone)

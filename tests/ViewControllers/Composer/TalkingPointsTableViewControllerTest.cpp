@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <functional>
+
 namespace {
 
 using Editor = TalkingPointComposerViewController;
@@ -336,5 +338,67 @@ TEST_P(TalkingPointUndoTest, UndoGoesBackToTheExampleAndRedoBringsTheTypedTextBa
 }
 
 INSTANTIATE_TEST_SUITE_P(Animations, TalkingPointUndoTest, ::testing::Bool());
+
+TEST_F(TalkingPointsTest, UndoInTheExampleKeepsItAnExampleAndBringsBackWhatWasClearedAsTyping)
+{
+    const auto undo = [](QTextEdit* in) { QTest::keyClick(in, Qt::Key_Z, Qt::ControlModifier); };
+    const auto clearAll = [](QTextEdit* in) {
+        QTest::keyClick(in, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(in, Qt::Key_Delete);
+    };
+    const struct {
+        const char* name;
+        std::function<void(QTextEdit*)> keys;
+        QString text;  // empty: the example
+        QString counter;
+    } cases[] = {
+        {"part of the example deleted and undone",
+         [&](QTextEdit* in) {
+             for (int i = 0; i < 9; ++i)
+                 QTest::keyClick(in, Qt::Key_Delete);
+             undo(in);
+         },
+         {}, "150 characters left"},
+        {"typed text cleared and undone",
+         [&](QTextEdit* in) {
+             QTest::keyClicks(in, "Hello", Qt::NoModifier, 20);
+             clearAll(in);
+             undo(in);
+         },
+         "Hello", "145 characters left"},
+        {"pasted text cleared by Backspace and undone",
+         [&](QTextEdit* in) {
+             QApplication::clipboard()->setText("Budget review");
+             in->paste();
+             QTest::keyClick(in, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(in, Qt::Key_Backspace);
+             undo(in);
+         },
+         "Budget review", "137 characters left"},
+        {"a second undo leaves the text brought back",
+         [&](QTextEdit* in) {
+             QTest::keyClicks(in, "Hello", Qt::NoModifier, 20);
+             clearAll(in);
+             undo(in);
+             undo(in);
+         },
+         "Hello", "145 characters left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        c.keys(input(*editor));
+        const bool example = c.text.isEmpty();
+        EXPECT_EQ(editor->textView()->text(), example ? Editor::exampleText() : c.text);
+        EXPECT_EQ(editor->textView()->textColor(), example ? Editor::exampleColor() : ui::Color::black());
+        EXPECT_EQ(counter(*editor), c.counter);
+        EXPECT_EQ(save(*editor), !example);
+        if (example)
+            editor->navigationItem()->leftBarButtonItem()->trigger();
+        ASSERT_TRUE(letTransitionsRun());
+    }
+    EXPECT_EQ(rowTexts(), (QStringList{"Hello", "Budget review", "Hello"}));
+}
 
 }  // namespace
