@@ -11,7 +11,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace server {
 
@@ -180,7 +179,7 @@ std::optional<Error> checkConstraintShapes(const QJsonArray& where)
 }
 
 const QString continuationKey = QStringLiteral("continuation");
-// What a page's answer holds besides its objects: {"continuation":"<digits>","results":[]}.
+// What a page's answer holds besides its objects and its continuation: {"continuation":"","results":[]}.
 constexpr qsizetype pageFrame = 64;
 
 QByteArray compact(const QJsonObject& object)
@@ -188,18 +187,17 @@ QByteArray compact(const QJsonObject& object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-// Where the find goes on: 0 for its first page, else the continuation the page before gave.
-qint64 continuation(const QJsonObject& body, std::optional<Error>& error)
+// Where the find goes on: empty for its first page, else the continuation the page before gave.
+QByteArray continuation(const QJsonObject& body, std::optional<Error>& error)
 {
     const QJsonValue given = body.value(continuationKey);
     if (given.isUndefined() || given.isNull())
-        return 0;
-    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,15}")));
-    if (!given.isString() || !digits.match(given.toString()).hasMatch()) {
-        error = Error(Error::Code::InvalidValue, QStringLiteral("\"continuation\" must be one that a find gave."));
-        return 0;
+        return {};
+    if (!given.isString() || given.toString().isEmpty()) {
+        error = PostgresStore::invalidPosition();
+        return {};
     }
-    return given.toString().toLongLong();
+    return given.toString().toLatin1();
 }
 
 ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user, const ApiRequest& request)
@@ -229,29 +227,27 @@ ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user,
     if (orderKey && (error = Names::check(*orderKey, Error::Code::InvalidKeyName)))
         return ApiReply::failure(*error);
 
-    const auto offset = continuation(*body, error);
+    PostgresStore::Page page;
+    page.after = continuation(*body, error);
     if (error)
         return ApiReply::failure(*error);
-
-    PostgresStore::Page page;
-    page.offset = offset;
     page.maximumCount = RequestChecks::pageObjects;
     page.maximumBytes = RequestChecks::pageBytes - pageFrame;
     // Each object as it is sent: its text and the comma before it.
     page.sizeOf = [](const PostgresStore::Found& object) {
         return compact(objectJson(object.objectId, object.revision, object.values)).size() + 1;
     };
-    bool more = false;
+    QByteArray next;
     const auto found = PostgresStore::findObjects(className, *constraints, orderKey,
-                                                  ObjectAccess::readable(className, user), page, more, error);
+                                                  ObjectAccess::readable(className, user), page, next, error);
     if (error)
         return ApiReply::failure(*error);
     QJsonArray results;
     for (const PostgresStore::Found& object : found)
         results.append(objectJson(object.objectId, object.revision, object.values));
     QJsonObject answer{{QStringLiteral("results"), results}};
-    if (more)
-        answer.insert(continuationKey, QString::number(offset + found.size()));
+    if (!next.isEmpty())
+        answer.insert(continuationKey, QString::fromLatin1(next));
     return ApiReply(200, answer);
 }
 

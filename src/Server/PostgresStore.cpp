@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QThreadStorage>
 
 #include <algorithm>
@@ -243,19 +244,61 @@ QString condition(const Query::Constraint& constraint, QList<QByteArray>& bindin
     return QStringLiteral("false");
 }
 
-// Ascending in the order of Query::orderByAscending, which the embedded store's index gives: no order value
-// (missing, null, a list, NaN), then numbers and dates by value, then texts by their UTF-8 bytes; ties in the
-// order of creation.
-QString ordering(const QString& key, QList<QByteArray>& bindings)
+// A find's order, ascending as Query::orderByAscending has it (and the embedded store's index gives): no order
+// value (missing, null, a list, NaN), then numbers and dates by value, then texts by their UTF-8 bytes; ties in
+// the order of creation. Written as a row of plain columns (k_rank, k_nn, k_num, k_text, seq), so that a page can
+// start right after a position in it, wherever objects came or went since the page before.
+QString orderedRows(const QString& selection, const QString& key, QList<QByteArray>& bindings)
 {
-    for (int i = 0; i < 9; ++i)
-        bindings << utf8(key);
+    bindings.prepend(utf8(key));
     return QStringLiteral(
-        " ORDER BY CASE WHEN jsonb_typeof(data -> ?::text) = 'string' THEN 2 WHEN jsonb_typeof(data -> ?::text) = "
-        "'object' AND (data -> ?::text ->> 'double') IS DISTINCT FROM 'NaN' THEN 1 ELSE 0 END, "
-        "CASE WHEN jsonb_typeof(data -> ?::text) = 'object' THEN COALESCE((data -> ?::text ->> 'int')::numeric, "
-        "(data -> ?::text ->> 'date')::numeric, NULLIF(data -> ?::text ->> 'double', 'NaN')::numeric) END, "
-        "CASE WHEN jsonb_typeof(data -> ?::text) = 'string' THEN data ->> ?::text END COLLATE \"C\", seq");
+               "SELECT id, data, revision, seq, k_rank, (k_num IS NULL)::int AS k_nn, COALESCE(k_num, 0) AS k_num, "
+               "COALESCE(k_text, '') AS k_text FROM (SELECT id, data, revision, seq, "
+               "CASE WHEN jsonb_typeof(v) = 'string' THEN 2 WHEN jsonb_typeof(v) = 'object' AND (v ->> 'double') IS "
+               "DISTINCT FROM 'NaN' THEN 1 ELSE 0 END AS k_rank, "
+               "CASE WHEN jsonb_typeof(v) = 'object' THEN COALESCE((v ->> 'int')::numeric, (v ->> 'date')::numeric, "
+               "NULLIF(v ->> 'double', 'NaN')::numeric) END AS k_num, "
+               "CASE WHEN jsonb_typeof(v) = 'string' THEN v #>> '{}' END AS k_text "
+               "FROM (SELECT id, data, revision, seq, data -> ?::text AS v FROM objects WHERE ") +
+           selection + QStringLiteral(") AS valued) AS ranked");
+}
+
+// A position in a find's order, as a page's continuation carries it: the order columns of the last object of
+// the page, in base64url of a JSON list ([seq] when the find has no order).
+QByteArray positionText(const PostgresConnection::Result& row, bool ordered)
+{
+    QJsonArray position;
+    if (ordered) {
+        position = {row.value(0, 3).toInt(), row.value(0, 4).toInt(), QString::fromLatin1(row.value(0, 5)),
+                    QString::fromUtf8(row.value(0, 6))};
+    }
+    position.append(QString::fromLatin1(row.value(0, ordered ? 7 : 3)));
+    return QJsonDocument(position).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding |
+                                                                             QByteArray::OmitTrailingEquals);
+}
+
+// The bindings of a position that positionText gave for a find of the same kind; nothing for any other text.
+std::optional<QList<QByteArray>> positionBindings(const QByteArray& text, bool ordered)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    const QJsonArray position = QJsonDocument::fromJson(*decoded).array();
+    static const QRegularExpression seq(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,18}")));
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("-?([0-9]{1,1000}(\\.[0-9]{1,1000})?|Infinity)")));
+    if (position.size() != (ordered ? 5 : 1) || !seq.match(position.last().toString()).hasMatch())
+        return std::nullopt;
+    if (!ordered)
+        return QList<QByteArray>{position[0].toString().toLatin1()};
+    const int rank = position[0].toInt(-1);
+    const int valueless = position[1].toInt(-1);
+    if (rank < 0 || rank > 2 || valueless < 0 || valueless > 1 || !position[2].isString() || !position[3].isString() ||
+        !number.match(position[2].toString()).hasMatch())
+        return std::nullopt;
+    return QList<QByteArray>{QByteArray::number(rank), QByteArray::number(valueless), position[2].toString().toLatin1(),
+                             utf8(position[3].toString()), position[4].toString().toLatin1()};
 }
 
 }  // namespace
@@ -336,46 +379,79 @@ Error PostgresStore::conflict()
 QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
                                                        const QList<Query::Constraint>& constraints,
                                                        const std::optional<QString>& orderKey,
-                                                       const Readable& readable, const Page& page, bool& more,
+                                                       const Readable& readable, const Page& page, QByteArray& next,
                                                        std::optional<Error>& error)
 {
-    QString sql = QStringLiteral("SELECT id, data::text, revision FROM objects WHERE class_name = ? AND (") +
-                  readable.condition + ")";
+    next.clear();
+    const bool ordered = orderKey.has_value();
+    std::optional<QList<QByteArray>> after;
+    if (!page.after.isEmpty() && !(after = positionBindings(page.after, ordered))) {
+        error = invalidPosition();
+        return {};
+    }
+    QString selection = QStringLiteral("class_name = ? AND (") + readable.condition + ")";
     QList<QByteArray> bindings{utf8(className)};
     bindings += readable.bindings;
     for (const Query::Constraint& constraint : constraints)
-        sql += " AND " + condition(constraint, bindings);
-    sql += orderKey ? ordering(*orderKey, bindings) : QStringLiteral(" ORDER BY seq");
+        selection += " AND " + condition(constraint, bindings);
+    QString sql;
+    if (ordered) {
+        sql = QStringLiteral("SELECT id, data::text, revision, k_rank, k_nn, k_num::text AS k_num_text, k_text, seq FROM (") +
+              orderedRows(selection, *orderKey, bindings) + ") AS rows";
+        if (after)
+            sql += QStringLiteral(" WHERE (k_rank, k_nn, k_num, k_text COLLATE \"C\", seq) > "
+                                  "(?::int, ?::int, ?::numeric, ?::text COLLATE \"C\", ?::bigint)");
+        sql += QStringLiteral(" ORDER BY k_rank, k_nn, k_num, k_text COLLATE \"C\", seq");
+    } else {
+        sql = QStringLiteral("SELECT id, data::text, revision, seq FROM objects WHERE ") + selection;
+        if (after)
+            sql += QStringLiteral(" AND seq > ?::bigint");
+        sql += QStringLiteral(" ORDER BY seq");
+    }
+    if (after)
+        bindings += *after;
     // One row past the page tells whether there are more.
-    sql += QStringLiteral(" LIMIT ? OFFSET ?");
-    bindings << QByteArray::number(page.maximumCount + 1) << QByteArray::number(page.offset);
+    sql += QStringLiteral(" LIMIT ?");
+    bindings << QByteArray::number(page.maximumCount + 1);
     const QByteArray statement = numbered(sql);
 
     QList<Found> found;
     error = run(QStringLiteral("Unable to find objects"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
         found.clear();
-        more = false;
+        next.clear();
+        QByteArray last;
         qsizetype bytes = 0;
         return db.stream(
             statement.constData(), bindings,
             [&](const PostgresConnection::Result& row) {
                 // The row past the page is the last the limit lets through.
                 if (found.size() == page.maximumCount) {
-                    more = true;
+                    next = last;
                     return true;
                 }
                 Found object{QString::fromUtf8(row.value(0, 0)), row.value(0, 1), row.value(0, 2).toLongLong()};
-                bytes += page.sizeOf(object);
-                if (bytes > page.maximumBytes && !found.isEmpty()) {
-                    more = true;
+                // The page ends with the position of its last object, so each object counts with its own.
+                QByteArray position = positionText(row, ordered);
+                const qsizetype size = page.sizeOf(object);
+                if (bytes + size + position.size() > page.maximumBytes && !found.isEmpty()) {
+                    next = last;
                     return false;
                 }
+                bytes += size;
                 found.append(std::move(object));
+                last = std::move(position);
                 return true;
             },
             failure);
     });
+    if (error)
+        next.clear();
     return error ? QList<Found>() : found;
+}
+
+Error PostgresStore::invalidPosition()
+{
+    return Error(Error::Code::InvalidValue, QStringLiteral("\"continuation\" must be one that a find gave."));
 }
 
 std::optional<Error> PostgresStore::insertAccount(const QString& userId, const QString& username,

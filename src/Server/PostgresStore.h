@@ -61,18 +61,21 @@ public:
         QString condition;
         QList<QByteArray> bindings;
     };
-    // A page of a find: the objects from the offset in the find's order, at most maximumCount of them and at
-    // most maximumBytes as sizeOf measures them, but always one when there is one.
+    // A page of a find: the objects that follow the position after in the find's order (from its start when
+    // after is empty), at most maximumCount of them and at most maximumBytes as sizeOf measures them, but always
+    // one when there is one.
     struct Page {
-        qint64 offset = 0;
+        QByteArray after;
         int maximumCount = 0;
         qsizetype maximumBytes = 0;
         std::function<qsizetype(const Found&)> sizeOf;
     };
-    // more tells whether objects beyond the page are found.
+    // next is the position after the page when objects beyond it are found, else empty. A position that no find
+    // of the same order gave is invalidPosition().
     static QList<Found> findObjects(const QString& className, const QList<backend::Query::Constraint>& constraints,
                                     const std::optional<QString>& orderKey, const Readable& readable, const Page& page,
-                                    bool& more, std::optional<Error>& error);
+                                    QByteArray& next, std::optional<Error>& error);
+    static Error invalidPosition();
 
     // Fails with UsernameTaken when the name has an account already.
     static std::optional<Error> insertAccount(const QString& userId, const QString& username,

@@ -1,5 +1,6 @@
 #include "Server/ServerFixture.h"
 
+#include <QJsonDocument>
 #include <QSet>
 
 namespace {
@@ -63,6 +64,23 @@ TEST_F(FindPagesTest, AFindOfMoreThanAPageOfBytesComesInPagesThatHoldEveryObject
     EXPECT_LE(pages.largest, pageBytes) << "a page is bounded as it is sent";
 }
 
+TEST_F(FindPagesTest, ObjectsDeletedOrCreatedBetweenPagesNeitherHideNorRepeatAnother)
+{
+    const QString className = uniqueName("Moving");
+    QStringList ids;
+    for (int rank = 0; rank < 6; ++rank)
+        ids << create(className, {{"rank", QJsonObject{{"int", QString::number(rank)}}}, {"text", QString(900'000, 'a')}});
+    const QByteArray path = "/v1/classes/" + className.toLatin1() + "/find";
+    const auto first = call("POST", path, QJsonObject{{"order", "rank"}});
+    ASSERT_EQ(ranks(first.json().value("results").toArray()), (QList<qint64>{0, 1, 2, 3}));
+    // The first page's first object goes and a new one sorts before the rest of the walk.
+    ASSERT_EQ(call("DELETE", "/v1/classes/" + className.toLatin1() + "/" + ids[0].toLatin1()).status, 200);
+    create(className, {{"rank", QJsonObject{{"int", "-1"}}}});
+    const auto second = call("POST", path, QJsonObject{{"order", "rank"}, {"continuation", first.json().value("continuation")}});
+    EXPECT_EQ(ranks(second.json().value("results").toArray()), (QList<qint64>{4, 5}));
+    EXPECT_FALSE(second.json().contains("continuation"));
+}
+
 TEST_F(FindPagesTest, AFindOfMoreThanAThousandObjectsComesInPagesOfAThousand)
 {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("TOVRA_TEST_DATABASE_OPTIONS")) << "run through scripts/test";
@@ -96,9 +114,32 @@ TEST_F(FindPagesTest, OnlyAContinuationAFindGaveIsTaken)
         EXPECT_EQ(refused.status, 400);
         EXPECT_EQ(refused.errorCode(), 111);
     }
-    const auto beyond = call("POST", "/v1/classes/" + className.toLatin1() + "/find", QJsonObject{{"continuation", "5"}});
+    const QByteArray path = "/v1/classes/" + className.toLatin1() + "/find";
+    const auto position = [](const QJsonArray& place) {
+        return QString::fromLatin1(QJsonDocument(place).toJson(QJsonDocument::Compact).toBase64(
+            QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    const struct {
+        const char* name;
+        QJsonObject find;
+    } forged[] = {
+        {"an ordered position for a find without order", {{"continuation", position({2, 0, "0", "a", "1"})}}},
+        {"a position without order for an ordered find", {{"order", "rank"}, {"continuation", position({"1"})}}},
+        {"a rank out of range", {{"order", "rank"}, {"continuation", position({3, 0, "0", "", "1"})}}},
+        {"a value that is no number", {{"order", "rank"}, {"continuation", position({1, 0, "1; DROP TABLE objects", "", "1"})}}},
+    };
+    for (const auto& c : forged) {
+        SCOPED_TRACE(c.name);
+        const auto refused = call("POST", path, c.find);
+        EXPECT_EQ(refused.status, 400);
+        EXPECT_EQ(refused.errorCode(), 111);
+    }
+    const auto beyond = call("POST", path, QJsonObject{{"continuation", position({"999999999999"})}});
     EXPECT_EQ(beyond.status, 200);
     EXPECT_EQ(beyond.json(), (QJsonObject{{"results", QJsonArray{}}}));
+    const auto afterTexts = call("POST", path, QJsonObject{{"order", "rank"}, {"continuation", position({2, 0, "0", "z", "1"})}});
+    EXPECT_EQ(afterTexts.status, 200);
+    EXPECT_EQ(afterTexts.json(), (QJsonObject{{"results", QJsonArray{}}})) << "a number sorts before every text";
 }
 
 TEST_F(FindPagesTest, AMeetingBeyondItsBoundIsRefusedAndChangesNothing)
