@@ -250,6 +250,14 @@ QHostAddress strangerAddress(quint32 number)
     return QHostAddress((127u << 24) | (0x010000u + number % 0xFEFFFFu));
 }
 
+// A request sent from a stranger's address and hung up on before its answer.
+void sendAndHangUpAsStranger(const Run& run, const QByteArray& path, const QByteArray& body, const QByteArray& session)
+{
+    RawHttpClient http(run.url);
+    http.setLocalAddress(strangerAddress(0));
+    http.sendAndHangUp("POST", path, body, clientHeaders(session));
+}
+
 // Repeats the step until stopped.
 Attack::Loop repeat(const std::function<void()>& step)
 {
@@ -264,7 +272,7 @@ std::vector<Attack::Loop> times(int count, const Attack::Loop& loop)
     return std::vector<Attack::Loop>(size_t(count), loop);
 }
 
-// Connections that hold on, every writeEvery-th with the bytes given, from so many addresses (0: the usual one),
+// Connections that hold on, every writeEvery-th with the bytes given, from so many strangers' addresses,
 // up to the count at once: the server closes them after its time-out, and they come back.
 Attack::Loop heldConnections(const Run& run, int count, int addresses, const QByteArray& bytes, int writeEvery)
 {
@@ -275,8 +283,7 @@ Attack::Loop heldConnections(const Run& run, int count, int addresses, const QBy
             std::erase_if(held, [](const auto& socket) { return socket->state() != QAbstractSocket::ConnectedState; });
             while (!stop && int(held.size()) < count) {
                 auto socket = std::make_unique<QTcpSocket>();
-                if (addresses > 0)
-                    socket->bind(strangerAddress(next++ % quint32(addresses)));
+                socket->bind(strangerAddress(next++ % quint32(addresses)));
                 socket->connectToHost(run.url.host(), quint16(run.url.port()));
                 if (!socket->waitForConnected(2000))
                     break;
@@ -325,11 +332,13 @@ std::vector<Attacks> attacks(const Run& run, const QByteArray& attacker, const Q
 
     return {
         {"finds and wrong log-ins sent and hung up, idle and half-sent connections", [=, &run] {
+             // All from one stranger's address, not the user's own: what the server does to an address it
+             // shares with an attacker (a NAT) is not what this measures.
              std::vector<Attack::Loop> loops = times(4, repeat([&run, largeFind, attacker] {
-                 RawHttpClient(run.url).sendAndHangUp("POST", "/v1/classes/Meeting/find", largeFind, clientHeaders(attacker));
+                 sendAndHangUpAsStranger(run, "/v1/classes/Meeting/find", largeFind, attacker);
              }));
              loops.push_back(repeat([&run, hugeFind, attacker] {
-                 RawHttpClient(run.url).sendAndHangUp("POST", "/v1/classes/Meeting/find", hugeFind, clientHeaders(attacker));
+                 sendAndHangUpAsStranger(run, "/v1/classes/Meeting/find", hugeFind, attacker);
              }));
              loops.push_back(repeat([&run, wrongLogIns] {
                  if ((*wrongLogIns)++ >= 300) {
@@ -337,15 +346,15 @@ std::vector<Attacks> attacks(const Run& run, const QByteArray& attacker, const Q
                      return;
                  }
                  const QString name = QString::number(5'550'000'000LL + QRandomGenerator::global()->bounded(1'000'000));
-                 RawHttpClient(run.url).sendAndHangUp("POST", "/v1/login", json({{"username", name}, {"password", "guess"}}),
-                                                      clientHeaders());
+                 sendAndHangUpAsStranger(run, "/v1/login", json({{"username", name}, {"password", "guess"}}), {});
              }));
-             loops.push_back(heldConnections(run, 200, 0, "POST /v1/classes/Meeting/find HTTP/1.1\r\nHost: x\r\nX-Tovra-", 2));
+             loops.push_back(heldConnections(run, 200, 1, "POST /v1/classes/Meeting/find HTTP/1.1\r\nHost: x\r\nX-Tovra-", 2));
              return loops;
          }},
         {"pipelined requests that end in a body announced and never sent", [=, &run] {
              return times(4, repeat([&run, pipelined] {
                  QTcpSocket socket;
+                 socket.bind(strangerAddress(0));
                  socket.connectToHost(run.url.host(), quint16(run.url.port()));
                  if (!socket.waitForConnected(2000))
                      return;
