@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -192,6 +193,29 @@ void ChurnedCardFound(benchmark::State& state)
     }
 }
 
+double processCpuSeconds()
+{
+    timespec spent{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+    return double(spent.tv_sec) + double(spent.tv_nsec) / 1e9;
+}
+
+// What keeping up with the churn costs the process while nobody looks anything up.
+void ChurningFolderCpu(benchmark::State& state)
+{
+    ContactFolder folder(2);
+    timedLookUp("Given1");
+    const CardWriter writer;
+    Figure figure(state, "processor time while a card of 10,000 is rewritten every 500 ms", "under 10", "% of a core",
+                  "the whole process over 5 s, the writer's own writes included");
+    for (auto _ : state) {
+        const auto start = Figure::now();
+        const double spentBefore = processCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        figure.add(100 * (processCpuSeconds() - spentBefore) / (Figure::millisecondsSince(start) / 1000));
+    }
+}
+
 // Peak resident memory above the start, in bytes; the peak starts again at the current size.
 class PeakMemory {
 public:
@@ -261,6 +285,7 @@ BENCHMARK(FirstNameLookUp)->Iterations(4);
 BENCHMARK(FirstNameLookUpInAFreshProcess)->Iterations(1);
 BENCHMARK(NameLookUpWhileChurning)->Iterations(5000);
 BENCHMARK(ChurnedCardFound)->Iterations(4);
+BENCHMARK(ChurningFolderCpu)->Iterations(2);
 // Few runs: the reader has been slow on this file.
 BENCHMARK(SoftBreakCard)->Iterations(1)->Repetitions(3);
 BENCHMARK(SoftBreakCardMemory)->Iterations(1)->Repetitions(1);

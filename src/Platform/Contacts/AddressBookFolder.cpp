@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <vector>
@@ -143,11 +145,42 @@ QList<CardFile> cardFiles(const QList<BookFile>& bookFiles)
     return files;
 }
 
+// The folder listed again by name, as cardFiles(folder) lists it: only the files it did not hold before and the
+// changed ones are looked at, since a sync tool that writes a card beside its file and renames it over it changes
+// the folder at every write, and looking at every card of a large book each time would keep a core busy.
+QList<CardFile> relisted(const QString& folder, const QList<BookFile>& files, const QSet<QString>& changed)
+{
+    QHash<QString, CardFile> known;
+    known.reserve(files.size());
+    for (const BookFile& bookFile : files)
+        known.insert(bookFile.file.path, bookFile.file);
+    // By name, as QDir sorts: the paths' long common start would make every comparison walk it.
+    QList<std::pair<QString, QString>> entries;
+    entries.reserve(files.size());
+    for (QDirIterator it(folder, cardFilters, QDir::Files); it.hasNext();) {
+        QString path = it.next();
+        entries.append({it.fileName(), std::move(path)});
+    }
+    std::sort(entries.begin(), entries.end());
+    QList<CardFile> listed;
+    listed.reserve(entries.size());
+    for (const auto& [name, path] : std::as_const(entries)) {
+        if (const auto old = known.constFind(path); old != known.constEnd() && !changed.contains(path)) {
+            listed.append(*old);
+            continue;
+        }
+        const QFileInfo info(path);
+        if (info.isFile() && info.isReadable())
+            listed.append(cardFile(info));
+    }
+    return listed;
+}
+
 // The files after the changes: listed again when the folder changed, else the changed ones looked at again.
 QList<CardFile> changedFiles(const QString& folder, const QList<BookFile>& files, const Changes& changes)
 {
     if (changes.listing)
-        return cardFiles(folder);
+        return relisted(folder, files, changes.files);
     QList<CardFile> changed;
     for (const BookFile& bookFile : files) {
         if (!changes.files.contains(bookFile.file.path)) {
