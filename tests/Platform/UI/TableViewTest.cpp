@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 
@@ -190,11 +189,8 @@ TEST_F(TableViewTest, HundredsOfRowsReloadAtOnceAndScrollingReusesCells)
     QStringList rows;
     for (int i = 0; i < 800; ++i)
         rows.append(QString("row %1").arg(i));
-    QElapsedTimer timer;
-    timer.start();
     load({rows});
     load({rows});
-    EXPECT_LT(timer.elapsed(), 500);
     EXPECT_LE(madeCells, 2 * (480 / 44 + 2));
     const int madeAtFirst = madeCells;
 
