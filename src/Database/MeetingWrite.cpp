@@ -3,6 +3,7 @@
 #include "Database/MeetingDatabase.h"
 #include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Object.h"
+#include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/WireFormat.h"
 
@@ -70,7 +71,7 @@ MeetingWrite::MeetingWrite(Kind kind, const QString& target)
 MeetingWrite MeetingWrite::create(const QString& placeholder, const QString& host)
 {
     MeetingWrite write(Kind::Create, placeholder);
-    write.m_objectId = backend::Store::newObjectId();
+    write.m_objectId = backend::ObjectId::make();
     write.m_values.insert(QStringLiteral("host"), host);
     return write;
 }
@@ -304,7 +305,7 @@ std::optional<MeetingWrite> MeetingWrite::fromJson(const QJsonObject& json)
     }
     // A creation kept by a version that did not choose the identifier chooses it now.
     if (*kind == Kind::Create)
-        write.m_objectId = json.value(QStringLiteral("objectId")).toString(backend::Store::newObjectId());
+        write.m_objectId = json.value(QStringLiteral("objectId")).toString(backend::ObjectId::make());
     if (*kind == Kind::Answer) {
         const QJsonValue user = json.value(QStringLiteral("user"));
         const QString answer = json.value(QStringLiteral("answer")).toString();

@@ -1,14 +1,14 @@
 #include "Server/Accounts.h"
 
+#include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/PasswordHash.h"
+#include "Platform/Backend/SessionToken.h"
 #include "Platform/Backend/Store.h"
 #include "Server/LoginThrottle.h"
 #include "Server/PostgresStore.h"
 #include "Server/RequestChecks.h"
 
 #include <QRegularExpression>
-
-#include <sodium.h>
 
 namespace server {
 
@@ -37,13 +37,10 @@ Error usernameTaken()
     return Error(Error::Code::UsernameTaken, QStringLiteral("Account already exists for this username."));
 }
 
-// A new session for the user: 32 random bytes as hexadecimal, of which the store keeps only the hash.
+// A new session for the user, of which the store keeps only the token's hash.
 std::optional<Accounts::Session> openSession(const QString& userId, const QString& username, std::optional<Error>& error)
 {
-    unsigned char random[32];
-    randombytes_buf(random, sizeof random);
-    const QByteArray token = QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex();
-    sodium_memzero(random, sizeof random);
+    const QByteArray token = backend::SessionToken::make();
     if ((error = PostgresStore::insertSession(RequestChecks::tokenHash(token), userId)))
         return std::nullopt;
     return Accounts::Session{userId, username, token};
@@ -76,7 +73,7 @@ std::optional<Accounts::Session> Accounts::signUp(const QString& username, const
         error = Error(Error::Code::StoreUnavailable, QStringLiteral("Unable to protect the password."));
         return std::nullopt;
     }
-    const QString userId = backend::Store::newObjectId();
+    const QString userId = backend::ObjectId::make();
     if ((error = PostgresStore::insertAccount(userId, username, *hash)))
         return std::nullopt;
     return openSession(userId, username, error);

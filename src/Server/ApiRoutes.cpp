@@ -2,6 +2,7 @@
 
 #include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/Names.h"
+#include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/WireFormat.h"
 #include "Server/Accounts.h"
@@ -79,7 +80,7 @@ ApiReply createObject(const QString& className, const ObjectAccess::Caller& user
     const auto chosen = RequestChecks::chosenObjectId(*body, error);
     if (error)
         return ApiReply::failure(*error);
-    const QString objectId = chosen.value_or(backend::Store::newObjectId());
+    const QString objectId = chosen.value_or(backend::ObjectId::make());
     if ((error = PostgresStore::insertObject(className, objectId, user.userId, *values))) {
         if (!chosen || error->code() != Error::Code::RevisionConflict)
             return ApiReply::failure(*error);
@@ -271,7 +272,7 @@ ApiReply classRoute(const QStringList& path, const ApiRequest& request)
     if (find)
         return findObjects(className, *user, request);
     const QString objectId = path[3];
-    if (!RequestChecks::isObjectId(objectId))
+    if (!backend::ObjectId::isValid(objectId))
         return invalid(Error::Code::ObjectNotFound, QStringLiteral("No object of class %1 has that identifier.").arg(className));
     if (method == "GET")
         return fetchObject(className, objectId, *user);

@@ -2,6 +2,8 @@
 
 #include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/Names.h"
+#include "Platform/Backend/ObjectId.h"
+#include "Platform/Backend/SessionToken.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -14,6 +16,8 @@ namespace server {
 
 using backend::JsonReader;
 using backend::Names;
+using backend::ObjectId;
+using backend::SessionToken;
 using backend::Value;
 
 namespace {
@@ -95,7 +99,8 @@ std::optional<QJsonObject> RequestChecks::bodyObject(const ApiRequest& request, 
 std::optional<QByteArray> RequestChecks::sessionTokenHash(const ApiRequest& request)
 {
     // The scheme in any case; two tokens would leave it open which one is meant.
-    static const QRegularExpression bearer(QRegularExpression::anchoredPattern(QStringLiteral("(?i:bearer) +([0-9a-f]{64})")));
+    static const QRegularExpression bearer(
+        QRegularExpression::anchoredPattern(QStringLiteral("(?i:bearer) +(%1)").arg(SessionToken::pattern())));
     if (request.headerCount("Authorization") != 1)
         return std::nullopt;
     const auto match = bearer.match(QString::fromLatin1(request.header("Authorization")));
@@ -107,12 +112,6 @@ std::optional<QByteArray> RequestChecks::sessionTokenHash(const ApiRequest& requ
 QByteArray RequestChecks::tokenHash(const QByteArray& token)
 {
     return sha256(token);
-}
-
-bool RequestChecks::isObjectId(const QString& text)
-{
-    static const QRegularExpression id(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{10,32}")));
-    return id.match(text).hasMatch();
 }
 
 std::optional<Error> RequestChecks::checkValues(const QMap<QString, Value>& values)
@@ -151,7 +150,7 @@ std::optional<QString> RequestChecks::chosenObjectId(const QJsonObject& body, st
     const QJsonValue id = body.value(QStringLiteral("objectId"));
     if (id.isUndefined())
         return std::nullopt;
-    if (!id.isString() || !isObjectId(id.toString())) {
+    if (!id.isString() || !ObjectId::isValid(id.toString())) {
         error = Error(Error::Code::InvalidValue, QStringLiteral("\"objectId\" must be 10 to 32 letters and digits."));
         return std::nullopt;
     }

@@ -43,7 +43,6 @@ public:
     // The hash of the bearer token the request carries, when it has the shape the server hands out.
     static std::optional<QByteArray> sessionTokenHash(const ApiRequest& request);
     static QByteArray tokenHash(const QByteArray& token);
-    static bool isObjectId(const QString& text);
     // Key names and texts that the database can keep: no U+0000, no unpaired surrogate.
     // Lists of at most maximumElements.
     static std::optional<Error> checkValues(const QMap<QString, backend::Value>& values);

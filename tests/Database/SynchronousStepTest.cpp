@@ -28,12 +28,12 @@ TEST(SynchronousStepTest, OnlyWaitsForTheServerCountAgainstTheStep)
     backend::Step::spend(4000);
     // As a person answering the keyring's prompt inside a log-in.
     QThread::msleep(30);
-    EXPECT_EQ(backend::Step::remainingMilliseconds(), backend::Step::longestMilliseconds - 4000);
+    EXPECT_EQ(backend::Step::remainingMilliseconds(), backend::Step::longestMilliseconds() - 4000);
     {
         const SynchronousStep inner;
         backend::Step::spend(1000);
     }
-    EXPECT_EQ(backend::Step::remainingMilliseconds(), backend::Step::longestMilliseconds - 5000);
-    backend::Step::spend(backend::Step::longestMilliseconds);
+    EXPECT_EQ(backend::Step::remainingMilliseconds(), backend::Step::longestMilliseconds() - 5000);
+    backend::Step::spend(backend::Step::longestMilliseconds());
     EXPECT_EQ(backend::Step::remainingMilliseconds(), 0);
 }

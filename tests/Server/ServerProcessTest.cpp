@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -128,8 +127,11 @@ TEST_F(ServerProcessTest, IdleAndSlowConnectionsAreClosedAndOthersAreServed)
     auto idle = connection();
     auto halfHeaders = connection();
     auto halfBody = connection();
-    // Written once the server has taken the connections in, so that it reads what arrives on them.
-    QTest::qWait(300);
+    // Written once the server has taken the connections in, so that it reads what arrives on them: it has when it
+    // answers a caller who came after them.
+    auto later = connection();
+    later->write("GET /v1/nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+    ASSERT_TRUE(later->waitForReadyRead(10000));
     halfHeaders->write("POST /v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le");
     halfHeaders->flush();
     halfBody->write("POST /v1/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{\"user");

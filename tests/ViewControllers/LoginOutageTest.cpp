@@ -7,6 +7,7 @@
 #include "Platform/UI/Button.h"
 #include "Support/CannedHttpServer.h"
 #include "Support/LaunchedApplication.h"
+#include "Support/ShortStepDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ protected:
         app.console().clear();
     }
 
+    const ShortStepDeadline deadline;
     LaunchedApplication app;
     CannedHttpServer server;
 };

@@ -1,5 +1,6 @@
 #include "Platform/Backend/EmbeddedEngine.h"
 
+#include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/Store.h"
 
@@ -10,7 +11,7 @@ std::optional<Error> EmbeddedEngine::saveObject(StoredObject& object)
     const bool existing = !object.objectId.isEmpty();
     StoredObject written = object;
     if (!existing)
-        written.objectId = Store::newObjectId();
+        written.objectId = ObjectId::make();
     if (auto error = Store::saveObject(written, existing))
         return error;
     object.objectId = written.objectId;

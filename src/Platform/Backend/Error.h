@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace backend {
 
-// What a failed backend operation reports.
+// What a failed backend operation reports. The codes are shared with the server, which sends them by number.
 class Error {
+    Q_GADGET
 public:
     enum class Code {
         NotConfigured = 1,
@@ -27,6 +31,10 @@ public:
         InvalidCredentials = 203,
         InvalidSessionToken = 209,
     };
+    Q_ENUM(Code)
+
+    // The code of that number, from the enumeration's own table; none for a number that is not one of ours.
+    static std::optional<Code> codeNumbered(int number);
 
     Error(Code code, const QString& message);
 

@@ -3,6 +3,8 @@
 #include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/Names.h"
 #include "Platform/Backend/NetworkThread.h"
+#include "Platform/Backend/ObjectId.h"
+#include "Platform/Backend/SessionToken.h"
 #include "Platform/Backend/Step.h"
 #include "Platform/Backend/WireFormat.h"
 
@@ -10,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -22,18 +23,6 @@ namespace {
 // Rounds of read and conditional write before a save that keeps meeting newer writes gives up.
 constexpr int saveRounds = 8;
 
-bool isObjectId(const QString& id)
-{
-    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{10,32}")));
-    return shape.match(id).hasMatch();
-}
-
-bool isSessionToken(const QString& token)
-{
-    static const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{64}")));
-    return shape.match(token).hasMatch();
-}
-
 Error unexpectedAnswer()
 {
     return Error(Error::Code::StoreUnavailable, QStringLiteral("The server gave an answer the client does not understand."));
@@ -44,28 +33,12 @@ Error noSuchObject()
     return Error(Error::Code::ObjectNotFound, QStringLiteral("No object with that identifier."));
 }
 
-// The codes the server shares with the client; any other is not trusted as one of ours.
-std::optional<Error::Code> knownCode(int number)
-{
-    for (const auto code :
-         {Error::Code::NotConfigured, Error::Code::InvalidClientKey, Error::Code::StoreUnavailable,
-          Error::Code::ObjectNotFound, Error::Code::InvalidQuery, Error::Code::InvalidClassName,
-          Error::Code::InvalidKeyName, Error::Code::InvalidJson, Error::Code::InvalidValue,
-          Error::Code::RequestTooLarge, Error::Code::UsernameMissing, Error::Code::PasswordMissing,
-          Error::Code::UsernameTaken, Error::Code::InvalidCredentials, Error::Code::InvalidSessionToken,
-          Error::Code::Forbidden, Error::Code::RevisionConflict, Error::Code::ServerBusy}) {
-        if (int(code) == number)
-            return code;
-    }
-    return std::nullopt;
-}
-
 Error errorFrom(int status, const QJsonObject& body)
 {
     const QJsonObject error = body.value(QStringLiteral("error")).toObject();
     const QJsonValue number = error.value(QStringLiteral("code"));
     const QJsonValue message = error.value(QStringLiteral("message"));
-    const auto code = number.isDouble() ? knownCode(number.toInt()) : std::nullopt;
+    const auto code = number.isDouble() ? Error::codeNumbered(number.toInt()) : std::nullopt;
     if (!code || !message.isString())
         return Error(Error::Code::StoreUnavailable, QStringLiteral("The server answered with status %1.").arg(status));
     return Error(*code, message.toString());
@@ -170,7 +143,7 @@ std::optional<Error> RemoteEngine::saveObject(StoredObject& object)
         if (created.error)
             return created.error;
         const QString id = created.body.value(QStringLiteral("objectId")).toString();
-        if (!isObjectId(id))
+        if (!ObjectId::isValid(id))
             return unexpectedAnswer();
         object.objectId = id;
         object.revision = revisionIn(created.body);
@@ -205,7 +178,7 @@ std::optional<Error> RemoteEngine::createObject(StoredObject& object)
 {
     if (auto invalid = Names::check(object.className, Error::Code::InvalidClassName))
         return invalid;
-    if (!isObjectId(object.objectId))
+    if (!ObjectId::isValid(object.objectId))
         return Error(Error::Code::InvalidValue, QStringLiteral("A new object's identifier has the backend's form."));
     const Answer created = call("POST", objectPath(object.className),
                                 QJsonObject{{QStringLiteral("objectId"), object.objectId},
@@ -223,7 +196,7 @@ std::optional<Error> RemoteEngine::deleteObject(const QString& className, const 
 {
     if (auto invalid = Names::check(className, Error::Code::InvalidClassName))
         return invalid;
-    if (!isObjectId(objectId))
+    if (!ObjectId::isValid(objectId))
         return noSuchObject();
     return call("DELETE", objectPath(className, objectId), std::nullopt, Session::With).error;
 }
@@ -233,7 +206,7 @@ std::optional<StoredObject> RemoteEngine::fetchObject(const QString& className, 
 {
     if ((error = Names::check(className, Error::Code::InvalidClassName)))
         return std::nullopt;
-    if (!isObjectId(objectId)) {
+    if (!ObjectId::isValid(objectId)) {
         error = noSuchObject();
         return std::nullopt;
     }
@@ -275,7 +248,7 @@ bool RemoteEngine::findObjects(const QString& className, const QList<Query::Cons
         }
         for (const QJsonValue& result : results.toArray()) {
             auto object = WireFormat::decodeObject(className, result);
-            if (!object || !isObjectId(object->objectId)) {
+            if (!object || !ObjectId::isValid(object->objectId)) {
                 error = unexpectedAnswer();
                 return false;
             }
@@ -310,7 +283,7 @@ std::optional<Error> RemoteEngine::startSession(const QString& path, const QStri
     if (answer.error)
         return answer.error;
     const QString token = answer.body.value(QStringLiteral("sessionToken")).toString();
-    if (!isSessionToken(token))
+    if (!SessionToken::isValid(token))
         return unexpectedAnswer();
     QMutexLocker lock(&m_sessionMutex);
     m_sessionToken = token.toLatin1();

@@ -1,12 +1,15 @@
 #include "Platform/Backend/Step.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace backend {
 
 namespace {
 
 thread_local Step* currentStep = nullptr;
+// Read by the worker threads' calls too.
+std::atomic<int> longestStepMilliseconds{10000};
 
 }  // namespace
 
@@ -26,11 +29,21 @@ Step::~Step()
     currentStep = m_outer;
 }
 
+int Step::longestMilliseconds()
+{
+    return longestStepMilliseconds.load();
+}
+
+void Step::setLongestMilliseconds(int milliseconds)
+{
+    longestStepMilliseconds.store(std::max(0, milliseconds));
+}
+
 int Step::remainingMilliseconds()
 {
     if (!currentStep)
-        return longestMilliseconds;
-    return int(std::clamp<qint64>(currentStep->m_leftMilliseconds, 0, longestMilliseconds));
+        return longestMilliseconds();
+    return int(std::clamp<qint64>(currentStep->m_leftMilliseconds, 0, longestMilliseconds()));
 }
 
 bool Step::triesUnreachableServer()

@@ -17,7 +17,10 @@ public:
         Retry,
     };
 
-    static constexpr int longestMilliseconds = 10000;
+    // The budget of a step, and the longest wait of a call outside one. A setting so that tests of a server
+    // that never answers need not wait the whole of it.
+    static int longestMilliseconds();
+    static void setLongestMilliseconds(int milliseconds);
 
     explicit Step(Kind kind = Kind::Synchronous);
     ~Step();
@@ -36,7 +39,7 @@ public:
 
 private:
     Kind m_kind;
-    qint64 m_leftMilliseconds = longestMilliseconds;
+    qint64 m_leftMilliseconds = longestMilliseconds();
     Step* m_outer;
     bool m_failed = false;
 };

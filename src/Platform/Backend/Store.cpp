@@ -7,6 +7,7 @@
 #include "Platform/Backend/KeyedValues.h"
 #include "Platform/Backend/LegacyField.h"
 #include "Platform/Backend/Names.h"
+#include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/SqliteConnection.h"
 #include "Platform/Backend/TextCache.h"
 #include "Platform/Backend/Utf8.h"
@@ -19,7 +20,6 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRandomGenerator>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QStorageInfo>
@@ -929,15 +929,6 @@ std::optional<Error> Store::open(const MoveProgress& progress)
     return error;
 }
 
-QString Store::newObjectId()
-{
-    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-    QString id;
-    for (int i = 0; i < 10; ++i)
-        id.append(alphabet[QRandomGenerator::global()->bounded(int(alphabet.size()))]);
-    return id;
-}
-
 std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
 {
     if (auto invalid = Names::check(object.className, Error::Code::InvalidClassName))
@@ -1218,7 +1209,7 @@ std::optional<Error> Store::insertAccount(const QString& username, const QByteAr
         if (select.failed())
             return storeError(QStringLiteral("Unable to sign up"), *db);
     }
-    const QString id = newObjectId();
+    const QString id = ObjectId::make();
     SqliteStatement insert =
         db->statement("INSERT INTO accounts (id, username, password_hash, created_at) VALUES (?, ?, ?, ?)");
     insert.bind(id).bind(username).bindText(passwordHash).bind(QDateTime::currentMSecsSinceEpoch());

@@ -36,8 +36,6 @@ public:
     // as it goes; a move that failed is not tried again until the store is configured again.
     static std::optional<Error> open(const MoveProgress& progress = {});
 
-    static QString newObjectId();
-
     // existing: the object was saved or fetched before, so it must still be there. With a revision the save
     // happens only while the stored object is at it (else RevisionConflict, and nothing is written); without one
     // it happens whatever was saved since. On success the object holds its new revision.

@@ -7,6 +7,7 @@
 #include "Platform/Backend/User.h"
 
 #include "Support/CannedHttpServer.h"
+#include "Support/ShortStepDeadline.h"
 #include "Support/TemporaryBackend.h"
 
 #include <QCoreApplication>
@@ -195,6 +196,7 @@ TEST(RemoteEngineTest, RequestsCarryTheKeysAndTheSignedInUserIsTheSessionHeld)
 
 TEST(RemoteEngineTest, AServerThatNeverAnswersGivesAnErrorOnceTheTimeIsUp)
 {
+    const ShortStepDeadline deadline;
     CannedHttpServer server;
     server.staySilent();
     TemporaryBackend backend(server.address());
@@ -232,6 +234,7 @@ TEST(RemoteEngineTest, AFailureToReachTheServerKeepsTheSessionAndARefusedTokenEn
 
 TEST(RemoteEngineTest, OneStepWaitsForAHungServerOnceAndTheCallsAfterItFailAtOnce)
 {
+    const ShortStepDeadline deadline;
     CannedHttpServer server;
     server.staySilent();
     TemporaryBackend backend(server.address());

@@ -1,6 +1,7 @@
 #include "Platform/Backend/Client.h"
 #include "Platform/Backend/Document.h"
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/Query.h"
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/StoredObject.h"
@@ -115,7 +116,7 @@ public:
 
 StoredObject savedMeeting(const QString& host, const QStringList& attendees)
 {
-    StoredObject meeting{"Meeting", Store::newObjectId(),
+    StoredObject meeting{"Meeting", ObjectId::make(),
                          {{"host", Value(host)}, {"attendees", Value(attendees)}, {"status", Value("Sent")}}};
     EXPECT_FALSE(Store::saveObject(meeting, false).has_value());
     return meeting;
@@ -205,7 +206,7 @@ TEST(StoreDamageTest, TheChecksumStaysTheOneStoresAlreadyHold)
 TEST(StoreDamageTest, AnEntryThatReadsAsMissingIsReplacedWholeByTheNextSaveAndGoesWithADelete)
 {
     TemporaryBackend backend;
-    StoredObject meeting{"Meeting", Store::newObjectId(),
+    StoredObject meeting{"Meeting", ObjectId::make(),
                          {{"status", Value("Unsent")}, {"attendees", Value(QStringList{"5550001", "5550002"})},
                           {"title", Value("Planning")}}};
     ASSERT_FALSE(Store::saveObject(meeting, false).has_value());
@@ -351,14 +352,14 @@ TEST(StoreDamageTest, ListsNestAsDeepAsTheBoundAndNoDeeper)
             value = Value(QList<Value>{value});
         return value;
     };
-    StoredObject deepest{"Meeting", Store::newObjectId(), {{"talkingPoints", nested(Document::maximumDepth)}}};
+    StoredObject deepest{"Meeting", ObjectId::make(), {{"talkingPoints", nested(Document::maximumDepth)}}};
     ASSERT_FALSE(Store::saveObject(deepest, false).has_value());
     std::optional<Error> error;
     const auto read = Store::fetchObject("Meeting", deepest.objectId, error);
     ASSERT_TRUE(read.has_value()) << (error ? error->debugText().toStdString() : "");
     EXPECT_EQ(read->values, deepest.values);
 
-    StoredObject deeper{"Meeting", Store::newObjectId(), {{"talkingPoints", nested(Document::maximumDepth + 1)}}};
+    StoredObject deeper{"Meeting", ObjectId::make(), {{"talkingPoints", nested(Document::maximumDepth + 1)}}};
     error = Store::saveObject(deeper, false);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->code(), Error::Code::InvalidValue);
@@ -417,7 +418,7 @@ QStringList savedMeetings(int count)
         QStringList attendees{"5550002"};
         if (i % 3 != 0)
             attendees.prepend("5550001");
-        StoredObject meeting{"Meeting", Store::newObjectId(),
+        StoredObject meeting{"Meeting", ObjectId::make(),
                              {{"host", Value(i % 2 ? "5551234" : "5550009")},
                               {"attendees", Value(attendees)},
                               {"title", Value(QString("Meeting %1").arg(i))},

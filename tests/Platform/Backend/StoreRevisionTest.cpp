@@ -1,4 +1,5 @@
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/Query.h"
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/StoredObject.h"
@@ -14,6 +15,7 @@
 
 using backend::Error;
 using backend::FoundObject;
+using backend::ObjectId;
 using backend::Query;
 using backend::Store;
 using backend::StoredObject;
@@ -28,7 +30,7 @@ std::string describe(const std::optional<Error>& error)
 
 StoredObject meeting(const QString& title)
 {
-    return StoredObject{"Meeting", Store::newObjectId(), {{"title", Value(title)}}};
+    return StoredObject{"Meeting", ObjectId::make(), {{"title", Value(title)}}};
 }
 
 std::optional<StoredObject> fetch(const QString& objectId)

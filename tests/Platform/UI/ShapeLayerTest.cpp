@@ -1,6 +1,7 @@
 #include "Platform/UI/Animations.h"
 #include "Platform/UI/ShapeLayer.h"
 #include "Platform/UI/View.h"
+#include "Support/SteppedAnimationDriver.h"
 
 #include <QImage>
 #include <QTest>
@@ -96,17 +97,19 @@ TEST_F(ShapeLayerTest, WithAnimationsOffTheStrokeShowsItsEndAtOnce)
 TEST_F(ShapeLayerTest, StrokeEndAnimatesLinearlyAndStaysWhole)
 {
     ui::Animations::setEnabled(true);
+    SteppedAnimationDriver clock;
     layer->addStrokeEndAnimation("animateCircle", 0, 1, 0.4);
     layer->setStrokeEnd(1);
     ASSERT_TRUE(layer->isAnimating());
     EXPECT_LT(layer->presentationStrokeEnd(), 0.2);
-    QTest::qWait(200);
+    clock.advanceBy(200);
     const double midway = layer->presentationStrokeEnd();
     EXPECT_GT(midway, 0.2);
     EXPECT_LT(midway, 0.9);
     // A new animation under the same key replaces the running one.
     layer->addStrokeEndAnimation("animateCircle", 0, 1, 0.2);
     EXPECT_LT(layer->presentationStrokeEnd(), 0.3);
+    clock.advanceBy(200);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !layer->isAnimating(); }, 2000));
     EXPECT_EQ(layer->presentationStrokeEnd(), 1);
 }

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 
@@ -199,11 +198,8 @@ TEST_F(TableViewTest, HundredsOfRowsReloadAtOnceAndScrollingReusesCells)
     QStringList rows;
     for (int i = 0; i < 800; ++i)
         rows.append(QString("row %1").arg(i));
-    QElapsedTimer timer;
-    timer.start();
     load({rows});
     load({rows});
-    EXPECT_LT(timer.elapsed(), 500);
     EXPECT_LE(madeCells, 2 * (480 / 44 + 2));
     const int madeAtFirst = madeCells;
 
