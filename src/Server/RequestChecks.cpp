@@ -1,7 +1,7 @@
 #include "Server/RequestChecks.h"
 
 #include "Platform/Backend/JsonReader.h"
-#include "Platform/Backend/Names.h"
+#include "Platform/Backend/NameCheck.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -13,7 +13,7 @@
 namespace server {
 
 using backend::JsonReader;
-using backend::Names;
+using backend::NameCheck;
 using backend::Value;
 
 namespace {
@@ -118,7 +118,7 @@ bool RequestChecks::isObjectId(const QString& text)
 std::optional<Error> RequestChecks::checkValues(const QMap<QString, Value>& values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (auto invalid = Names::check(it.key(), Error::Code::InvalidKeyName))
+        if (auto invalid = NameCheck::check(it.key(), Error::Code::InvalidKeyName))
             return invalid;
         if (auto invalid = checkValue(it.value()))
             return invalid;

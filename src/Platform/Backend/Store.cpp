@@ -6,7 +6,7 @@
 #include "Platform/Backend/KeyNamesCopy.h"
 #include "Platform/Backend/KeyedValues.h"
 #include "Platform/Backend/LegacyField.h"
-#include "Platform/Backend/Names.h"
+#include "Platform/Backend/NameCheck.h"
 #include "Platform/Backend/SqliteConnection.h"
 #include "Platform/Backend/TextCache.h"
 #include "Platform/Backend/Utf8.h"
@@ -702,7 +702,7 @@ std::optional<Error> prepareConnection(SqliteConnection& connection, const QByte
 }
 
 // Whether the file is shorter than its header says. The engine reads what is cut off as empty pages and only
-// notices when it meets one, which may be long after the start.
+// notices when it comes upon one, which may be long after the start.
 bool isCutShort(const QString& path)
 {
     QFile file(path);
@@ -940,10 +940,10 @@ QString Store::newObjectId()
 
 std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
 {
-    if (auto invalid = Names::check(object.className, Error::Code::InvalidClassName))
+    if (auto invalid = NameCheck::check(object.className, Error::Code::InvalidClassName))
         return invalid;
     for (auto it = object.values.cbegin(); it != object.values.cend(); ++it) {
-        if (auto invalid = Names::check(it.key(), Error::Code::InvalidKeyName))
+        if (auto invalid = NameCheck::check(it.key(), Error::Code::InvalidKeyName))
             return invalid;
         if (Document::depth(it.value()) > Document::maximumDepth)
             return Error(Error::Code::InvalidValue, QStringLiteral("The value of %1 nests lists deeper than %2 levels.")
@@ -1071,7 +1071,7 @@ std::optional<Error> Store::deleteObject(const QString& className, const QString
 std::optional<StoredObject> Store::fetchObject(const QString& className, const QString& objectId,
                                                std::optional<Error>& error)
 {
-    if ((error = Names::check(className, Error::Code::InvalidClassName)))
+    if ((error = NameCheck::check(className, Error::Code::InvalidClassName)))
         return std::nullopt;
     SqliteConnection* db = connection(error);
     if (!db)
@@ -1098,13 +1098,13 @@ std::optional<StoredObject> Store::fetchObject(const QString& className, const Q
 bool Store::findObjects(const QString& className, const QList<Query::Constraint>& constraints,
                         const std::optional<QString>& orderKey, const FoundObjects& found, std::optional<Error>& error)
 {
-    if ((error = Names::check(className, Error::Code::InvalidClassName)))
+    if ((error = NameCheck::check(className, Error::Code::InvalidClassName)))
         return false;
     for (const Query::Constraint& constraint : constraints) {
-        if ((error = Names::check(constraint.key, Error::Code::InvalidKeyName)))
+        if ((error = NameCheck::check(constraint.key, Error::Code::InvalidKeyName)))
             return false;
     }
-    if (orderKey && (error = Names::check(*orderKey, Error::Code::InvalidKeyName)))
+    if (orderKey && (error = NameCheck::check(*orderKey, Error::Code::InvalidKeyName)))
         return false;
 
     QList<Condition> all;
