@@ -21,8 +21,8 @@ namespace {
 const QString meetingClass = QStringLiteral("Meeting");
 // Never the shape of a backend identifier (letters and digits only), so a placeholder cannot reach an object.
 const QString placeholderPrefix = QStringLiteral("local-");
-// Rounds of read, merge and conditional write before a write that keeps meeting newer ones gives up; between
-// rounds a short pause of random length, so that writers who met do not meet again at once.
+// Rounds of read, merge and conditional write before a write that keeps running into newer ones gives up; between
+// rounds a short pause of random length, so that writers who collided do not collide again at once.
 constexpr int mergeRounds = 40;
 constexpr int longestPauseMilliseconds = 50;
 

@@ -1,7 +1,7 @@
 #include "Server/ApiRoutes.h"
 
 #include "Platform/Backend/JsonReader.h"
-#include "Platform/Backend/Names.h"
+#include "Platform/Backend/NameCheck.h"
 #include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/Store.h"
 #include "Platform/Backend/WireFormat.h"
@@ -16,7 +16,7 @@
 namespace server {
 
 using backend::JsonReader;
-using backend::Names;
+using backend::NameCheck;
 using backend::Query;
 using backend::Value;
 using backend::WireFormat;
@@ -173,7 +173,7 @@ std::optional<Error> checkConstraintShapes(const QJsonArray& where)
         const QJsonObject constraint = element.toObject();
         if (!operators.contains(constraint.value(QStringLiteral("op")).toString()))
             return Error(Error::Code::InvalidQuery, QStringLiteral("A constraint's \"op\" is one of eq, gte and all."));
-        if (auto bad = Names::check(constraint.value(QStringLiteral("key")).toString(), Error::Code::InvalidKeyName))
+        if (auto bad = NameCheck::check(constraint.value(QStringLiteral("key")).toString(), Error::Code::InvalidKeyName))
             return bad;
     }
     return std::nullopt;
@@ -225,7 +225,7 @@ ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user,
         orderKey = order.toString();
     else if (!order.isUndefined() && !order.isNull())
         return invalid(Error::Code::InvalidValue, QStringLiteral("\"order\" must be a key name or null."));
-    if (orderKey && (error = Names::check(*orderKey, Error::Code::InvalidKeyName)))
+    if (orderKey && (error = NameCheck::check(*orderKey, Error::Code::InvalidKeyName)))
         return ApiReply::failure(*error);
 
     PostgresStore::Page page;
@@ -255,7 +255,7 @@ ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user,
 ApiReply classRoute(const QStringList& path, const ApiRequest& request)
 {
     const QString className = path.value(2);
-    if (const auto bad = Names::check(className, Error::Code::InvalidClassName))
+    if (const auto bad = NameCheck::check(className, Error::Code::InvalidClassName))
         return ApiReply::failure(*bad);
     const QByteArray method = request.method();
     const bool create = path.size() == 3 && method == "POST";

@@ -1,7 +1,7 @@
 #include "Server/RequestChecks.h"
 
 #include "Platform/Backend/JsonReader.h"
-#include "Platform/Backend/Names.h"
+#include "Platform/Backend/NameCheck.h"
 #include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/SessionToken.h"
 
@@ -15,7 +15,7 @@
 namespace server {
 
 using backend::JsonReader;
-using backend::Names;
+using backend::NameCheck;
 using backend::ObjectId;
 using backend::SessionToken;
 using backend::Value;
@@ -117,7 +117,7 @@ QByteArray RequestChecks::tokenHash(const QByteArray& token)
 std::optional<Error> RequestChecks::checkValues(const QMap<QString, Value>& values)
 {
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (auto invalid = Names::check(it.key(), Error::Code::InvalidKeyName))
+        if (auto invalid = NameCheck::check(it.key(), Error::Code::InvalidKeyName))
             return invalid;
         if (auto invalid = checkValue(it.value()))
             return invalid;

@@ -49,8 +49,6 @@
 
 namespace {
 
-// Set only in the processes that the two-home test starts, one per visit.
-const char* const visitVariable = "TOVRA_TEST_VISIT";
 constexpr int upcomingTab = 1;
 constexpr int organizingTab = 2;
 
@@ -62,13 +60,12 @@ const Person host{QStringLiteral("Hanna"), QStringLiteral("Host")};
 const Person invitee{QStringLiteral("Ivo"), QStringLiteral("Guest")};
 
 // One person's visit, as a person makes it: the application started with the shared server as its backend, in
-// the home that the process was given, signed in by typing a name on the log-in screen.
+// the home that the process was given, signed in by typing a name on the log-in screen. Disabled: each runs only
+// in a process that the two-home test starts.
 class Visit : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!qEnvironmentVariableIsSet(visitVariable))
-            GTEST_SKIP() << "a visit runs in a process that SharedServerTest starts";
         ASSERT_TRUE(backend::Client::setBackendAddress(TemporaryBackend::testServer()));
         contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
         QString cards;
@@ -81,8 +78,6 @@ protected:
 
     void TearDown() override
     {
-        if (!qEnvironmentVariableIsSet(visitVariable))
-            return;
         ui::Application::shared().terminate();
         ui::Application::shared().setDelegate(nullptr);
         backend::Client::shutdown();
@@ -152,7 +147,7 @@ void showPage(ComposeMeetingViewController* composer, int index)
 
 }  // namespace
 
-TEST_F(Visit, HostSendsAMeeting)
+TEST_F(Visit, DISABLED_HostSendsAMeeting)
 {
     signIn(host);
     OrganizingTableViewController* organizing = showTab(organizingTab);
@@ -197,7 +192,7 @@ TEST_F(Visit, HostSendsAMeeting)
     EXPECT_FALSE(console.contains("backend error"));
 }
 
-TEST_F(Visit, InviteeAcceptsWithATickedPoint)
+TEST_F(Visit, DISABLED_InviteeAcceptsWithATickedPoint)
 {
     signIn(invitee);
     OrganizingTableViewController* upcoming = showTab(upcomingTab);
@@ -223,7 +218,7 @@ TEST_F(Visit, InviteeAcceptsWithATickedPoint)
     EXPECT_FALSE(console.contains("backend error"));
 }
 
-TEST_F(Visit, HostSeesTheAnswerAndTheTick)
+TEST_F(Visit, DISABLED_HostSeesTheAnswerAndTheTick)
 {
     signIn(host);
     OrganizingTableViewController* organizing = showTab(organizingTab);
@@ -256,7 +251,7 @@ TEST(SharedServerTest, AMeetingAndItsAnswerTravelBetweenTwoHomesOnOneServer)
 {
     if (TemporaryBackend::testServer().isEmpty())
         GTEST_SKIP() << "no test server (TOVRA_TEST_BACKEND_URL)";
-    // Numbers of their own, so that runs on one server never meet.
+    // Numbers of their own, so that runs on one server never collide.
     const auto number = [] {
         return QStringLiteral("1555%1").arg(QRandomGenerator::global()->bounded(10'000'000), 7, 10, QLatin1Char('0'));
     };
@@ -269,13 +264,13 @@ TEST(SharedServerTest, AMeetingAndItsAnswerTravelBetweenTwoHomesOnOneServer)
         environment.insert("XDG_DATA_HOME", home.path() + "/data");
         environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
         environment.insert("XDG_CACHE_HOME", home.path() + "/cache");
-        environment.insert(visitVariable, "1");
         environment.insert("TOVRA_TEST_NUMBER_HANNA", hostNumber);
         environment.insert("TOVRA_TEST_NUMBER_IVO", inviteeNumber);
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Visit.") + test});
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=Visit.DISABLED_") + test, "--gtest_also_run_disabled_tests"});
         const bool finished = process.waitForFinished(120000);
         const QByteArray output = process.readAll();
         EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&

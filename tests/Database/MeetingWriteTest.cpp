@@ -108,7 +108,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MeetingWriteTest, AnAnswerThatMeetsAnotherWrittenMeanwhileIsMergedAgainAndBothCount)
+TEST_F(MeetingWriteTest, AnAnswerThatCrossesAnotherWrittenMeanwhileIsMergedAgainAndBothCount)
 {
     engine.meanwhile = answerMeanwhile("5550003", {0});
     const auto outcome = MeetingWrite::answer(id, *answeredBy("5550002", {1}), "5550002").execute(engine);
@@ -132,7 +132,7 @@ TEST_F(MeetingWriteTest, TheSecondWindowOfOnePersonReplacesTheAnswerOfTheFirstWi
     EXPECT_EQ(meeting->talkingPoints()[1]->relevantUsers(), QStringList{"5550002"});
 }
 
-TEST_F(MeetingWriteTest, AHostsEditThatMeetsAnAnswerWrittenMeanwhileKeepsIt)
+TEST_F(MeetingWriteTest, AHostsEditThatCrossesAnAnswerWrittenMeanwhileKeepsIt)
 {
     engine.meanwhile = answerMeanwhile("5550003", {}, false);
     auto edit = invitation();

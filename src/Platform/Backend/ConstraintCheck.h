@@ -5,7 +5,7 @@
 
 namespace backend {
 
-// Whether an object's values meet a constraint of a find, read from its document: the answer the index rows
+// Whether an object's values satisfy a constraint of a find, read from its document: the answer the index rows
 // give when they are whole, so that a find checks them against what it read.
 class ConstraintCheck {
 public:

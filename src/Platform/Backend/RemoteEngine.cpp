@@ -1,7 +1,7 @@
 #include "Platform/Backend/RemoteEngine.h"
 
 #include "Platform/Backend/JsonReader.h"
-#include "Platform/Backend/Names.h"
+#include "Platform/Backend/NameCheck.h"
 #include "Platform/Backend/NetworkThread.h"
 #include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/SessionToken.h"
@@ -20,7 +20,7 @@ namespace backend {
 
 namespace {
 
-// Rounds of read and conditional write before a save that keeps meeting newer writes gives up.
+// Rounds of read and conditional write before a save that keeps running into newer writes gives up.
 constexpr int saveRounds = 8;
 
 Error unexpectedAnswer()
@@ -134,7 +134,7 @@ RemoteEngine::Answer RemoteEngine::call(const QByteArray& method, const QString&
 
 std::optional<Error> RemoteEngine::saveObject(StoredObject& object)
 {
-    if (auto invalid = Names::check(object.className, Error::Code::InvalidClassName))
+    if (auto invalid = NameCheck::check(object.className, Error::Code::InvalidClassName))
         return invalid;
     if (object.objectId.isEmpty()) {
         const Answer created = call("POST", objectPath(object.className),
@@ -176,7 +176,7 @@ std::optional<Error> RemoteEngine::saveObject(StoredObject& object)
 
 std::optional<Error> RemoteEngine::createObject(StoredObject& object)
 {
-    if (auto invalid = Names::check(object.className, Error::Code::InvalidClassName))
+    if (auto invalid = NameCheck::check(object.className, Error::Code::InvalidClassName))
         return invalid;
     if (!ObjectId::isValid(object.objectId))
         return Error(Error::Code::InvalidValue, QStringLiteral("A new object's identifier has the backend's form."));
@@ -194,7 +194,7 @@ std::optional<Error> RemoteEngine::createObject(StoredObject& object)
 
 std::optional<Error> RemoteEngine::deleteObject(const QString& className, const QString& objectId)
 {
-    if (auto invalid = Names::check(className, Error::Code::InvalidClassName))
+    if (auto invalid = NameCheck::check(className, Error::Code::InvalidClassName))
         return invalid;
     if (!ObjectId::isValid(objectId))
         return noSuchObject();
@@ -204,7 +204,7 @@ std::optional<Error> RemoteEngine::deleteObject(const QString& className, const 
 std::optional<StoredObject> RemoteEngine::fetchObject(const QString& className, const QString& objectId,
                                                       std::optional<Error>& error)
 {
-    if ((error = Names::check(className, Error::Code::InvalidClassName)))
+    if ((error = NameCheck::check(className, Error::Code::InvalidClassName)))
         return std::nullopt;
     if (!ObjectId::isValid(objectId)) {
         error = noSuchObject();
@@ -226,7 +226,7 @@ bool RemoteEngine::findObjects(const QString& className, const QList<Query::Cons
                                const std::optional<QString>& orderKey, const FoundObjects& found,
                                std::optional<Error>& error)
 {
-    if ((error = Names::check(className, Error::Code::InvalidClassName)))
+    if ((error = NameCheck::check(className, Error::Code::InvalidClassName)))
         return false;
     QJsonObject find{{QStringLiteral("where"), WireFormat::encode(constraints)},
                      {QStringLiteral("order"), orderKey ? QJsonValue(*orderKey) : QJsonValue(QJsonValue::Null)}};

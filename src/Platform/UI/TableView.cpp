@@ -19,7 +19,6 @@ namespace {
 
 constexpr double fallbackEstimate = 44;
 constexpr double groupedHeaderHeight = 18;
-constexpr double dragThreshold = 8;
 constexpr double wheelStep = 40;
 constexpr int rowAnimationMilliseconds = 250;
 // Automatic heights can move rows into or out of view; a few passes settle them.
@@ -750,12 +749,7 @@ void TableView::closeSwipe()
 
 void TableView::cancelTracking()
 {
-    if (m_pressedRow) {
-        if (TableViewCell* cell = cellForRow(*m_pressedRow))
-            cell->setHighlighted(false);
-    }
-    m_pressedRow.reset();
-    m_gesture = Gesture::None;
+    m_gesture.cancel();
 }
 
 void TableView::mousePressEvent(QMouseEvent* event)
@@ -764,71 +758,20 @@ void TableView::mousePressEvent(QMouseEvent* event)
         View::mousePressEvent(event);
         return;
     }
-    m_pressPosition = event->position();
-    m_pressOffset = m_contentOffset;
-    m_pressedRow = indexPathForRow(event->position());
-    m_gesture = Gesture::Pending;
-    if (m_pressedRow && !m_swipedCell) {
-        if (TableViewCell* cell = cellForRow(*m_pressedRow))
-            cell->setHighlighted(true);
-    }
+    m_gesture.press(event->position());
     event->accept();
 }
 
 void TableView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_gesture == Gesture::None)
-        return;
-    const QPointF moved = event->position() - m_pressPosition;
-    if (m_gesture == Gesture::Pending) {
-        if (std::abs(moved.x()) < dragThreshold && std::abs(moved.y()) < dragThreshold)
-            return;
-        if (m_pressedRow) {
-            if (TableViewCell* cell = cellForRow(*m_pressedRow))
-                cell->setHighlighted(false);
-        }
-        const bool sideways = std::abs(moved.x()) > std::abs(moved.y());
-        const bool editable = m_pressedRow && m_dataSource && m_dataSource->canEditRow(*m_pressedRow);
-        m_gesture = sideways && editable ? Gesture::Swiping : Gesture::Scrolling;
-    }
-    if (m_gesture == Gesture::Scrolling) {
-        setContentOffset(m_pressOffset - moved.y());
-    } else if (m_gesture == Gesture::Swiping) {
-        TableViewCell* cell = cellForRow(*m_pressedRow);
-        if (cell && cell != m_swipedCell)
-            closeSwipe();
-        if (cell)
-            cell->setSwipeOffset(std::clamp(-moved.x(), 0.0, deleteButtonWidth * 1.5));
-    }
-    event->accept();
+    if (m_gesture.move(event->position()))
+        event->accept();
 }
 
 void TableView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const Gesture gesture = std::exchange(m_gesture, Gesture::None);
-    const std::optional<IndexPath> row = std::exchange(m_pressedRow, std::nullopt);
-    if (row) {
-        if (TableViewCell* cell = cellForRow(*row))
-            cell->setHighlighted(false);
-    }
     event->accept();
-    if (gesture == Gesture::Swiping && row) {
-        TableViewCell* cell = cellForRow(*row);
-        if (cell && cell->swipeOffset() > deleteButtonWidth / 2)
-            revealDeleteButton(*row);
-        else if (cell)
-            cell->setSwipeOffset(0);
-        return;
-    }
-    if (gesture != Gesture::Pending)
-        return;
-    // A tap while a row is swiped open only closes it.
-    if (m_swipedCell) {
-        closeSwipe();
-        return;
-    }
-    if (row)
-        tapRow(*row);
+    m_gesture.release();
 }
 
 void TableView::wheelEvent(QWheelEvent* event)

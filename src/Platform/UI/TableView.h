@@ -2,6 +2,7 @@
 
 #include "Platform/UI/IndexPath.h"
 #include "Platform/UI/TableViewCell.h"
+#include "Platform/UI/TableViewGesture.h"
 #include "Platform/UI/Transition.h"
 #include "Platform/UI/View.h"
 
@@ -118,7 +119,7 @@ public:
     void revealDeleteButton(const IndexPath& indexPath);
     void closeSwipe();
     Button* deleteButton() const { return m_deleteButton; }
-    bool isSwipingRow() const { return m_gesture == Gesture::Swiping; }
+    bool isSwipingRow() const { return m_gesture.isSwiping(); }
     // Forgets the press in progress (a container took the drag over).
     void cancelTracking();
     static constexpr double deleteButtonWidth = 74;
@@ -206,12 +207,9 @@ private:
     Transition m_rowAnimation;
     QPointer<TableViewCell> m_swipedCell;
     Button* m_deleteButton = nullptr;
-    // The gesture in progress.
-    QPointF m_pressPosition;
-    double m_pressOffset = 0;
-    std::optional<IndexPath> m_pressedRow;
-    enum class Gesture { None, Pending, Scrolling, Swiping };
-    Gesture m_gesture = Gesture::None;
+    // The pointer gesture in progress; it reads which cell is swiped open.
+    friend class TableViewGesture;
+    TableViewGesture m_gesture{*this};
 };
 
 }  // namespace ui

@@ -1,6 +1,6 @@
 #include "Platform/UI/TextField.h"
 
-#include "Platform/UI/TextEdit.h"
+#include "Platform/UI/TextChange.h"
 #include "Platform/UI/TextFieldDelegate.h"
 #include "Platform/UI/TextFieldInput.h"
 
@@ -175,8 +175,8 @@ void TextField::userEdited(const QString& newText)
     const QString before = m_committedText;
     if (newText == before)
         return;
-    const TextEdit edit =
-        TextEdit::atSelection(before, m_selectionBeforeEdit, newText).value_or(TextEdit::between(before, newText));
+    const TextChange edit =
+        TextChange::atSelection(before, m_selectionBeforeEdit, newText).value_or(TextChange::between(before, newText));
     // The input keeps the edit, and its undo history with it, while the delegate decides on the text before it.
     m_deciding = true;
     m_setWhileDeciding = false;

@@ -1,6 +1,6 @@
 #include "Platform/UI/TextView.h"
 
-#include "Platform/UI/TextEdit.h"
+#include "Platform/UI/TextChange.h"
 #include "Platform/UI/TextViewDelegate.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -115,7 +115,7 @@ void TextView::keepRedoSteps()
     m_lastChange.reset();
     for (qsizetype step = states.size() - 1; step >= 1; --step) {
         if (states[step - 1] != states[step])
-            m_keptRedo.append(TextEdit::between(states[step - 1], states[step]));
+            m_keptRedo.append(TextChange::between(states[step - 1], states[step]));
     }
 }
 
@@ -136,12 +136,12 @@ bool TextView::undoKeptStep()
         return false;
     const KeptUndo kept = *std::exchange(m_keptUndo, std::nullopt);
     m_undoingKept = true;
-    offerEdit(TextEdit::between(kept.from, kept.to));
+    offerEdit(TextChange::between(kept.from, kept.to));
     m_undoingKept = false;
     return true;
 }
 
-void TextView::offerEdit(const TextEdit& edit)
+void TextView::offerEdit(const TextChange& edit)
 {
     // The step is offered as an edit where it stood; the delegate may have left another text since.
     const qsizetype start = std::clamp<qsizetype>(edit.range.location, 0, m_committedText.size());
@@ -315,10 +315,10 @@ void TextView::documentChanged()
         return;
     }
     // The document may report a whole paragraph for a paste into it; the selection it replaced is exact.
-    std::optional<TextEdit> found = TextEdit::atSelection(before, m_selectionBeforeEdit, after);
+    std::optional<TextChange> found = TextChange::atSelection(before, m_selectionBeforeEdit, after);
     if (!found && change)
-        found = TextEdit::reported(before, change->position, change->removed, change->added, after);
-    const TextEdit edit = found.value_or(TextEdit::between(before, after));
+        found = TextChange::reported(before, change->position, change->removed, change->added, after);
+    const TextChange edit = found.value_or(TextChange::between(before, after));
     // The input keeps the edit, and its undo history with it, while the delegate decides on the text before it.
     m_deciding = true;
     m_setWhileDeciding = false;

@@ -4,7 +4,7 @@
 #include "Platform/UI/Font.h"
 #include "Platform/UI/KeyboardType.h"
 #include "Platform/UI/TextAlignment.h"
-#include "Platform/UI/TextEdit.h"
+#include "Platform/UI/TextChange.h"
 #include "Platform/UI/TextInputEditing.h"
 #include "Platform/UI/TextRange.h"
 #include "Platform/UI/View.h"
@@ -76,7 +76,7 @@ private:
     bool redoKeptStep();
     bool undoKeptStep();
     // Puts the edit in as the person's own, where it stands in the text now.
-    void offerEdit(const TextEdit& edit);
+    void offerEdit(const TextChange& edit);
     void rememberHistory();
     void applyStyle();
 
@@ -100,7 +100,7 @@ private:
     std::optional<DocumentChange> m_lastChange;
     TextRange m_selectionBeforeEdit;
     // Redo steps the input lost when the delegate set the text while answering an undo; the next one last.
-    QList<TextEdit> m_keptRedo;
+    QList<TextChange> m_keptRedo;
     bool m_redoingKept = false;
     // The text before an edit that the delegate refused by setting another, which the input's history lost; an
     // undo goes back to it once that history is spent, from the text the delegate set.

@@ -1,5 +1,5 @@
 #include "Platform/Backend/JsonReader.h"
-#include "Platform/Backend/Names.h"
+#include "Platform/Backend/NameCheck.h"
 #include "Platform/Backend/WireFormat.h"
 
 #include <QJsonDocument>
@@ -90,9 +90,9 @@ TEST(WireFormatTest, ConstraintsKeepTheirKindAndRefuseTheWrongValue)
 TEST(NamesTest, WholeNameOnly)
 {
     for (const char* name : {"Meeting", "a", "startDate", "a_1"})
-        EXPECT_TRUE(backend::Names::isValid(name)) << name;
+        EXPECT_TRUE(backend::NameCheck::isValid(name)) << name;
     for (const char* name : {"", "1a", "_a", "a b", "a\n", "a;DROP", "a-b"})
-        EXPECT_FALSE(backend::Names::isValid(name)) << name;
-    EXPECT_TRUE(backend::Names::isValid(QString(128, 'a')));
-    EXPECT_FALSE(backend::Names::isValid(QString(129, 'a')));
+        EXPECT_FALSE(backend::NameCheck::isValid(name)) << name;
+    EXPECT_TRUE(backend::NameCheck::isValid(QString(128, 'a')));
+    EXPECT_FALSE(backend::NameCheck::isValid(QString(129, 'a')));
 }

@@ -9,9 +9,9 @@
 namespace backend {
 
 // The names a class or a key may have: letters, digits and underscores, starting with a letter, at most 128.
-class Names {
+class NameCheck {
 public:
-    Names() = delete;
+    NameCheck() = delete;
 
     static bool isValid(const QString& name);
     // An InvalidClassName or InvalidKeyName error (the code given) when the name is not valid.

@@ -1,10 +1,10 @@
-#include "Platform/UI/TextEdit.h"
+#include "Platform/UI/TextChange.h"
 
 #include <algorithm>
 
 namespace ui {
 
-TextEdit TextEdit::between(const QString& before, const QString& after)
+TextChange TextChange::between(const QString& before, const QString& after)
 {
     const qsizetype shorter = std::min(before.size(), after.size());
     qsizetype prefix = 0;
@@ -17,32 +17,32 @@ TextEdit TextEdit::between(const QString& before, const QString& after)
         ++suffix;
     if (suffix > 0 && before.at(before.size() - suffix).isLowSurrogate())
         --suffix;
-    TextEdit edit;
+    TextChange edit;
     edit.range = TextRange{prefix, before.size() - prefix - suffix};
     edit.replacement = after.mid(prefix, after.size() - prefix - suffix);
     return edit;
 }
 
-std::optional<TextEdit> TextEdit::atSelection(const QString& before, const TextRange& selection, const QString& after)
+std::optional<TextChange> TextChange::atSelection(const QString& before, const TextRange& selection, const QString& after)
 {
     const qsizetype start = std::clamp<qsizetype>(selection.location, 0, before.size());
     const qsizetype end = std::clamp<qsizetype>(selection.end(), start, before.size());
     const qsizetype kept = before.size() - (end - start);
     if (after.size() >= kept && after.startsWith(QStringView(before).left(start))
         && after.endsWith(QStringView(before).mid(end)))
-        return TextEdit{TextRange{start, end - start}, after.mid(start, after.size() - kept)};
+        return TextChange{TextRange{start, end - start}, after.mid(start, after.size() - kept)};
     const qsizetype removed = before.size() - after.size();
     if (start != end || removed <= 0)
         return std::nullopt;
     // Backspace, then forward delete, from the caret.
     if (start >= removed && after == before.left(start - removed) + before.mid(start))
-        return TextEdit{TextRange{start - removed, removed}, QString()};
+        return TextChange{TextRange{start - removed, removed}, QString()};
     if (after == before.left(start) + before.mid(start + removed))
-        return TextEdit{TextRange{start, removed}, QString()};
+        return TextChange{TextRange{start, removed}, QString()};
     return std::nullopt;
 }
 
-std::optional<TextEdit> TextEdit::reported(const QString& before, qsizetype position, qsizetype removed,
+std::optional<TextChange> TextChange::reported(const QString& before, qsizetype position, qsizetype removed,
                                            qsizetype added, const QString& after)
 {
     if (position < 0 || position > before.size() || removed < 0 || added < 0)
@@ -52,20 +52,20 @@ std::optional<TextEdit> TextEdit::reported(const QString& before, qsizetype posi
     added = std::min(added - beyond, after.size() - position);
     if (added < 0)
         return std::nullopt;
-    TextEdit edit{TextRange{position, removed}, after.mid(position, added)};
+    TextChange edit{TextRange{position, removed}, after.mid(position, added)};
     if (edit.appliedTo(before) != after)
         return std::nullopt;
     return edit;
 }
 
-QString TextEdit::appliedTo(const QString& text) const
+QString TextChange::appliedTo(const QString& text) const
 {
     const qsizetype start = std::clamp<qsizetype>(range.location, 0, text.size());
     const qsizetype end = std::clamp<qsizetype>(range.end(), start, text.size());
     return text.left(start) + replacement + text.mid(end);
 }
 
-qsizetype TextEdit::caretAfter(const QString& text) const
+qsizetype TextChange::caretAfter(const QString& text) const
 {
     return std::clamp<qsizetype>(range.location, 0, text.size()) + replacement.size();
 }

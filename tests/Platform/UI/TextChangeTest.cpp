@@ -1,10 +1,10 @@
-#include "Platform/UI/TextEdit.h"
+#include "Platform/UI/TextChange.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(TextEditTest, SmallestEditBetweenTwoTexts)
+TEST(TextChangeTest, SmallestEditBetweenTwoTexts)
 {
     const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
     const QString grin = QString::fromUtf8("\xF0\x9F\x98\x81");
@@ -26,16 +26,16 @@ TEST(TextEditTest, SmallestEditBetweenTwoTexts)
         {"x" + smile + "y", "x" + grin + "y", {1, 2}, grin},
     };
     for (const auto& c : cases) {
-        const ui::TextEdit edit = ui::TextEdit::between(c.before, c.after);
+        const ui::TextChange edit = ui::TextChange::between(c.before, c.after);
         EXPECT_EQ(edit.range, c.range) << c.before.toStdString() << " -> " << c.after.toStdString();
         EXPECT_EQ(edit.replacement, c.replacement) << c.before.toStdString() << " -> " << c.after.toStdString();
         EXPECT_EQ(edit.appliedTo(c.before), c.after);
     }
 }
 
-TEST(TextEditTest, AppliedToAShorterTextStaysInside)
+TEST(TextChangeTest, AppliedToAShorterTextStaysInside)
 {
-    const ui::TextEdit edit{{5, 3}, "Z"};
+    const ui::TextChange edit{{5, 3}, "Z"};
     EXPECT_EQ(edit.appliedTo(""), "Z");
     EXPECT_EQ(edit.caretAfter(""), 1);
     EXPECT_EQ(edit.appliedTo("abcdefgh"), "abcdeZ");
