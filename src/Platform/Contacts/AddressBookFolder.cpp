@@ -289,14 +289,21 @@ void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<Car
         watcher.addPaths(added);
     // A change between the listing and the watch would go unseen until the next change, where the watch is new:
     // in a folder not watched before, the folder is listed again; else only the files just watched are looked at.
-    if (!watchedSet.contains(watchedFolder)) {
-        if (cardFiles(folder) != files)
-            noteChange(folder, true);
-        return;
-    }
     QHash<QString, CardFile> listed;
     for (const CardFile& file : files)
         listed.insert(file.path, file);
+    if (!watchedSet.contains(watchedFolder)) {
+        // A listing again looks only at the files it did not hold and the changed ones: name those.
+        const QList<CardFile> now = cardFiles(folder);
+        if (now == files)
+            return;
+        for (const CardFile& file : now) {
+            if (listed.value(file.path) != file)
+                noteChange(file.path, false);
+        }
+        noteChange(folder, true);
+        return;
+    }
     for (const QString& path : std::as_const(added)) {
         const QFileInfo info(path);
         if (!info.isFile() || cardFile(info) != listed.value(path))
