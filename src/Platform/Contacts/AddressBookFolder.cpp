@@ -148,15 +148,14 @@ QList<CardFile> cardFiles(const QList<BookFile>& bookFiles)
 // The folder listed again by name, as cardFiles(folder) lists it: only the files it did not hold before and the
 // changed ones are looked at, since a sync tool that writes a card beside its file and renames it over it changes
 // the folder at every write, and looking at every card of a large book each time would keep a core busy.
-QList<CardFile> relisted(const QString& folder, const QList<BookFile>& files, const QSet<QString>& changed)
+// Each file of the base book by its path, with where its contacts start in the book.
+using KnownFiles = QHash<QString, std::pair<qsizetype, BookFile>>;
+
+QList<CardFile> relisted(const QString& folder, const KnownFiles& known, const QSet<QString>& changed)
 {
-    QHash<QString, CardFile> known;
-    known.reserve(files.size());
-    for (const BookFile& bookFile : files)
-        known.insert(bookFile.file.path, bookFile.file);
     // By name, as QDir sorts: the paths' long common start would make every comparison walk it.
     QList<std::pair<QString, QString>> entries;
-    entries.reserve(files.size());
+    entries.reserve(known.size());
     for (QDirIterator it(folder, cardFilters, QDir::Files); it.hasNext();) {
         QString path = it.next();
         entries.append({it.fileName(), std::move(path)});
@@ -166,7 +165,7 @@ QList<CardFile> relisted(const QString& folder, const QList<BookFile>& files, co
     listed.reserve(entries.size());
     for (const auto& [name, path] : std::as_const(entries)) {
         if (const auto old = known.constFind(path); old != known.constEnd() && !changed.contains(path)) {
-            listed.append(*old);
+            listed.append(old->second.file);
             continue;
         }
         const QFileInfo info(path);
@@ -177,10 +176,11 @@ QList<CardFile> relisted(const QString& folder, const QList<BookFile>& files, co
 }
 
 // The files after the changes: listed again when the folder changed, else the changed ones looked at again.
-QList<CardFile> changedFiles(const QString& folder, const QList<BookFile>& files, const Changes& changes)
+QList<CardFile> changedFiles(const QString& folder, const QList<BookFile>& files, const KnownFiles& known,
+                             const Changes& changes)
 {
     if (changes.listing)
-        return relisted(folder, files, changes.files);
+        return relisted(folder, known, changes.files);
     QList<CardFile> changed;
     for (const BookFile& bookFile : files) {
         if (!changes.files.contains(bookFile.file.path)) {
@@ -205,7 +205,7 @@ Update updated(const QString& folder, const Book& base, const QList<BookFile>& b
                const std::function<void(const QString&)>& observer)
 {
     // Where each file of the base book starts in it.
-    QHash<QString, std::pair<qsizetype, BookFile>> known;
+    KnownFiles known;
     qsizetype first = 0;
     for (const BookFile& bookFile : baseFiles) {
         known.insert(bookFile.file.path, {first, bookFile});
@@ -216,7 +216,7 @@ Update updated(const QString& folder, const Book& base, const QList<BookFile>& b
     Update update{book, {}};
     std::vector<qsizetype> newPositions(base ? base->contacts.size() : 0, -1);
     QList<qsizetype> added;
-    for (const CardFile& file : changedFiles(folder, baseFiles, changes)) {
+    for (const CardFile& file : changedFiles(folder, baseFiles, known, changes)) {
         const qsizetype start = book->contacts.size();
         const auto old = known.constFind(file.path);
         bool opened = true;
