@@ -2,9 +2,9 @@
 
 #include "Platform/Contacts/VCardReader.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -17,9 +17,13 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace contacts {
@@ -45,6 +49,9 @@ struct BookFile {
     bool opened = true;
 };
 
+// Each file of a book by its name as the file system holds it, with its place among the book's files.
+using FileNames = QHash<QByteArray, qsizetype>;
+
 // What the watch reported since the last update of the book began.
 struct Changes {
     // The folder itself (or the one above it) changed: it is listed again.
@@ -63,6 +70,7 @@ struct Shelf {
     quint64 generation = 0;
     Book book;
     QList<BookFile> files;
+    FileNames names;
     // The folder's first read, which look-ups wait for while there is no book; its promise goes to the update
     // that makes it.
     std::shared_future<Book> firstRead;
@@ -145,51 +153,133 @@ QList<CardFile> cardFiles(const QList<BookFile>& bookFiles)
     return files;
 }
 
-// The folder listed again by name, as cardFiles(folder) lists it: only the files it did not hold before and the
-// changed ones are looked at, since a sync tool that writes a card beside its file and renames it over it changes
-// the folder at every write, and looking at every card of a large book each time would keep a core busy.
-// Each file of the base book by its path, with where its contacts start in the book.
-using KnownFiles = QHash<QString, std::pair<qsizetype, BookFile>>;
-
-QList<CardFile> relisted(const QString& folder, const KnownFiles& known, const QSet<QString>& changed)
+FileNames fileNames(const QList<BookFile>& files)
 {
-    // By name, as QDir sorts: the paths' long common start would make every comparison walk it.
-    QList<std::pair<QString, QString>> entries;
-    entries.reserve(known.size());
-    for (QDirIterator it(folder, cardFilters, QDir::Files); it.hasNext();) {
-        QString path = it.next();
-        entries.append({it.fileName(), std::move(path)});
-    }
-    std::sort(entries.begin(), entries.end());
-    QList<CardFile> listed;
-    listed.reserve(entries.size());
-    for (const auto& [name, path] : std::as_const(entries)) {
-        if (const auto old = known.constFind(path); old != known.constEnd() && !changed.contains(path)) {
-            listed.append(old->second.file);
+    FileNames names;
+    names.reserve(files.size());
+    for (qsizetype i = 0; i < files.size(); ++i)
+        names.insert(QFile::encodeName(QFileInfo(files[i].file.path).fileName()), i);
+    return names;
+}
+
+bool isCardName(const char* name, size_t length)
+{
+    const auto endsWith = [name, length](const char* suffix, size_t suffixLength) {
+        return length > suffixLength && qstrnicmp(name + length - suffixLength, suffix, suffixLength) == 0;
+    };
+    return name[0] != '.' && (endsWith(".vcf", 4) || endsWith(".vcard", 6));
+}
+
+// The names of the folder's card files, unsorted, as QDir would list them (no hidden ones, either suffix in any
+// case); what is plainly no file is left out, what the listing can't tell is looked at by the caller. Read
+// straight from the file system: a sync tool that writes a card beside its file and renames it over it changes
+// the folder at every write, and QDirIterator's cost per entry would keep a core busy on a large book.
+QList<QByteArray> cardNames(const QString& folder)
+{
+    QList<QByteArray> names;
+    DIR* directory = opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return names;
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             continue;
-        }
-        const QFileInfo info(path);
-        if (info.isFile() && info.isReadable())
-            listed.append(cardFile(info));
+        const size_t length = strlen(entry->d_name);
+        if (isCardName(entry->d_name, length))
+            names.append(QByteArray(entry->d_name, qsizetype(length)));
     }
+    closedir(directory);
+    return names;
+}
+
+// A changed or new file as it is now; nothing when it is no readable file.
+std::optional<CardFile> lookedAt(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && info.isReadable())
+        return cardFile(info);
+    return std::nullopt;
+}
+
+// A file of the book after the changes, with its place among the base book's files (-1 for a new one).
+struct Listed {
+    CardFile file;
+    qsizetype baseIndex = -1;
+};
+
+// The files after a listing, in name order as QDir sorts: the base book's files that did not change are taken
+// as they were, only the new and the changed ones are looked at.
+QList<Listed> relisted(const QString& folder, const QList<QByteArray>& names, const QList<BookFile>& baseFiles,
+                       const FileNames& baseNames, const QSet<QString>& changed)
+{
+    QList<std::pair<QString, Listed>> entries;
+    entries.reserve(names.size());
+    for (const QByteArray& name : names) {
+        QString fileName = QFile::decodeName(name);
+        const QString path = folder + '/' + fileName;
+        const qsizetype index = baseNames.value(name, -1);
+        std::optional<CardFile> file;
+        if (index >= 0 && !changed.contains(path))
+            file = baseFiles[index].file;
+        else
+            file = lookedAt(path);
+        if (file)
+            entries.append({std::move(fileName), {*file, index}});
+    }
+    // By name: the paths' long common start would make every comparison walk it.
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& left, const auto& right) { return left.first < right.first; });
+    QList<Listed> listed;
+    listed.reserve(entries.size());
+    for (const auto& entry : std::as_const(entries))
+        listed.append(entry.second);
     return listed;
 }
 
+// The base book's files as they are now, when the changes added or removed none of them: the changed ones looked
+// at again. Nothing when a file came or went, or the base book is empty (the folder may have just been made).
+std::optional<QList<Listed>> sameFiles(const QString& folder, const QList<BookFile>& baseFiles,
+                                       const FileNames& baseNames, const Changes& changes)
+{
+    if (baseFiles.isEmpty())
+        return std::nullopt;
+    if (changes.listing) {
+        const QList<QByteArray> names = cardNames(folder);
+        if (names.size() != baseFiles.size())
+            return std::nullopt;
+        for (const QByteArray& name : names) {
+            if (!baseNames.contains(name))
+                return std::nullopt;
+        }
+    }
+    QList<Listed> files;
+    files.reserve(baseFiles.size());
+    for (qsizetype i = 0; i < baseFiles.size(); ++i)
+        files.append({baseFiles[i].file, i});
+    for (const QString& path : changes.files) {
+        const qsizetype index = baseNames.value(QFile::encodeName(QFileInfo(path).fileName()), -1);
+        if (index < 0 || files[index].file.path != path)
+            continue;  // a file the book does not hold: a listing tells whether it is new
+        const std::optional<CardFile> file = lookedAt(path);
+        if (!file)
+            return std::nullopt;
+        files[index].file = *file;
+    }
+    return files;
+}
+
 // The files after the changes: listed again when the folder changed, else the changed ones looked at again.
-QList<CardFile> changedFiles(const QString& folder, const QList<BookFile>& files, const KnownFiles& known,
-                             const Changes& changes)
+QList<Listed> changedFiles(const QString& folder, const QList<BookFile>& baseFiles, const FileNames& baseNames,
+                           const Changes& changes)
 {
     if (changes.listing)
-        return relisted(folder, known, changes.files);
-    QList<CardFile> changed;
-    for (const BookFile& bookFile : files) {
-        if (!changes.files.contains(bookFile.file.path)) {
-            changed.append(bookFile.file);
-            continue;
-        }
-        const QFileInfo info(bookFile.file.path);
-        if (info.isFile() && info.isReadable())
-            changed.append(cardFile(info));
+        return relisted(folder, cardNames(folder), baseFiles, baseNames, changes.files);
+    QList<Listed> changed;
+    for (qsizetype i = 0; i < baseFiles.size(); ++i) {
+        const CardFile& file = baseFiles[i].file;
+        if (!changes.files.contains(file.path))
+            changed.append({file, i});
+        else if (const std::optional<CardFile> now = lookedAt(file.path))
+            changed.append({*now, i});
     }
     return changed;
 }
@@ -197,51 +287,75 @@ QList<CardFile> changedFiles(const QString& folder, const QList<BookFile>& files
 struct Update {
     Book book;
     QList<BookFile> files;
+    FileNames names;
+    // The files read again, when no file came or went: only they may need a new watch. None when files came or went.
+    std::optional<QList<CardFile>> reread;
 };
 
-// The book after the changes: the files that changed are read again, the others' contacts and name words are
-// taken over and the index is moved, not rebuilt.
-Update updated(const QString& folder, const Book& base, const QList<BookFile>& baseFiles, const Changes& changes,
-               const std::function<void(const QString&)>& observer)
+// The book after the changes: the files that changed, or could not be opened before, are read again; the others'
+// contacts and name words are taken over and the index is moved, not rebuilt. When no file came or went and none
+// is read again, the base book stays.
+Update updated(const QString& folder, const Book& base, const QList<BookFile>& baseFiles, const FileNames& baseNames,
+               const Changes& changes, const std::function<void(const QString&)>& observer)
 {
+    const std::optional<QList<Listed>> same = sameFiles(folder, baseFiles, baseNames, changes);
+    const QList<Listed> files = same ? *same : changedFiles(folder, baseFiles, baseNames, changes);
+    const auto takenOver = [&](const Listed& listed) {
+        if (listed.baseIndex < 0)
+            return false;
+        const BookFile& baseFile = baseFiles[listed.baseIndex];
+        return baseFile.opened && baseFile.file == listed.file && !changes.files.contains(listed.file.path);
+    };
+    if (same && std::all_of(files.begin(), files.end(), takenOver))
+        return {base, baseFiles, baseNames, QList<CardFile>()};
+
     // Where each file of the base book starts in it.
-    KnownFiles known;
+    std::vector<qsizetype> baseStarts;
+    baseStarts.reserve(baseFiles.size());
     qsizetype first = 0;
     for (const BookFile& bookFile : baseFiles) {
-        known.insert(bookFile.file.path, {first, bookFile});
+        baseStarts.push_back(first);
         first += bookFile.count;
     }
 
     auto book = std::make_shared<AddressBookFolder::Snapshot>();
-    Update update{book, {}};
-    std::vector<qsizetype> newPositions(base ? base->contacts.size() : 0, -1);
+    const qsizetype baseCount = base ? base->contacts.size() : 0;
+    book->contacts.reserve(baseCount);
+    book->nameWords.reserve(baseCount);
+    Update update{book, {}, {}, std::nullopt};
+    update.files.reserve(files.size());
+    if (same)
+        update.reread.emplace();
+    std::vector<qsizetype> newPositions(baseCount, -1);
     QList<qsizetype> added;
-    for (const CardFile& file : changedFiles(folder, baseFiles, known, changes)) {
+    for (const Listed& listed : files) {
         const qsizetype start = book->contacts.size();
-        const auto old = known.constFind(file.path);
         bool opened = true;
-        if (old != known.constEnd() && old->second.opened && old->second.file == file &&
-            !changes.files.contains(file.path)) {
-            const auto [oldStart, bookFile] = *old;
-            for (qsizetype i = 0; i < bookFile.count; ++i) {
+        if (takenOver(listed)) {
+            const qsizetype oldStart = baseStarts[listed.baseIndex];
+            const qsizetype count = baseFiles[listed.baseIndex].count;
+            for (qsizetype i = 0; i < count; ++i) {
                 book->contacts.append(base->contacts[oldStart + i]);
                 book->nameWords.append(base->nameWords[oldStart + i]);
                 newPositions[oldStart + i] = start + i;
             }
         } else {
             if (observer)
-                observer(file.path);
-            QFile cards(file.path);
+                observer(listed.file.path);
+            QFile cards(listed.file.path);
             opened = cards.open(QIODevice::ReadOnly);
             if (opened)
-                book->contacts += VCardReader::read(cards.readAll(), QFileInfo(file.path).fileName());
+                book->contacts += VCardReader::read(cards.readAll(), QFileInfo(listed.file.path).fileName());
             for (qsizetype position = start; position < book->contacts.size(); ++position) {
                 book->nameWords.append(ContactNameMatcher::nameWords(book->contacts[position]));
                 added.append(position);
             }
+            if (update.reread)
+                update.reread->append(listed.file);
         }
-        update.files.append({file, book->contacts.size() - start, opened});
+        update.files.append({listed.file, book->contacts.size() - start, opened});
     }
+    update.names = same ? baseNames : fileNames(update.files);
     book->wordIndex = ContactNameMatcher::updatedWordIndex(base ? base->wordIndex : ContactNameMatcher::WordIndex(),
                                                            newPositions, book->nameWords, added);
     return update;
@@ -250,8 +364,10 @@ Update updated(const QString& folder, const Book& base, const QList<BookFile>& b
 void noteChange(const QString& changedPath, bool directory);
 
 // On the watch thread: the folder and its files, or the folder above while there is no contacts folder, so
-// that its making is seen.
-void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<CardFile>& files)
+// that its making is seen. Given the files read again while none came or went, only those are looked at in a
+// folder watched already: a file written beside and renamed over another is a new file to watch.
+void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<BookFile>& bookFiles,
+           const std::optional<QList<CardFile>>& reread)
 {
     {
         QMutexLocker lock(&books.mutex);
@@ -267,6 +383,25 @@ void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<Car
     }
     QFileSystemWatcher& watcher = *books.watcher;
     const QString watchedFolder = QFileInfo::exists(folder) ? folder : QFileInfo(folder).absolutePath();
+    if (reread && watcher.directories().contains(watchedFolder)) {
+        const QStringList watchedFiles = watcher.files();
+        QStringList added;
+        for (const CardFile& file : *reread) {
+            if (!watchedFiles.contains(file.path) && QFileInfo::exists(file.path))
+                added.append(file.path);
+        }
+        if (added.isEmpty())
+            return;
+        watcher.addPaths(added);
+        // A change between the reading and the watch would go unseen until the next change.
+        for (const CardFile& file : *reread) {
+            const QFileInfo info(file.path);
+            if (added.contains(file.path) && (!info.isFile() || cardFile(info) != file))
+                noteChange(file.path, false);
+        }
+        return;
+    }
+    const QList<CardFile> files = cardFiles(bookFiles);
     QStringList wanted{watchedFolder};
     for (const CardFile& file : files)
         wanted.append(file.path);
@@ -312,7 +447,8 @@ void watch(Shelf& books, QObject* anchor, const QString& folder, const QList<Car
 }
 
 // With the shelf's mutex held. Without an application there is no event loop to hear of changes.
-void watchLocked(Shelf& books, const QString& folder, const QList<CardFile>& files)
+void watchLocked(Shelf& books, const QString& folder, const QList<BookFile>& files,
+                 const std::optional<QList<CardFile>>& reread)
 {
     if (books.closed || !QCoreApplication::instance())
         return;
@@ -324,7 +460,8 @@ void watchLocked(Shelf& books, const QString& folder, const QList<CardFile>& fil
     }
     QObject* anchor = books.watchAnchor;
     QMetaObject::invokeMethod(
-        anchor, [&books, anchor, folder, files] { watch(books, anchor, folder, files); }, Qt::QueuedConnection);
+        anchor, [&books, anchor, folder, files, reread] { watch(books, anchor, folder, files, reread); },
+        Qt::QueuedConnection);
 }
 
 // On the worker: brings the book up to date with the changes noted so far.
@@ -334,6 +471,7 @@ void update(Shelf& books)
     quint64 generation = 0;
     Book base;
     QList<BookFile> baseFiles;
+    FileNames baseNames;
     Changes changes;
     std::shared_ptr<std::promise<Book>> firstRead;
     std::function<void(const QString&)> observer;
@@ -344,19 +482,21 @@ void update(Shelf& books)
         generation = books.generation;
         base = books.book;
         baseFiles = books.files;
+        baseNames = books.names;
         changes = std::exchange(books.pending, {});
         firstRead = std::exchange(books.firstReadPromise, nullptr);
         observer = books.observer;
     }
-    const Update update = updated(folder, base, baseFiles, changes, observer);
+    const Update update = updated(folder, base, baseFiles, baseNames, changes, observer);
     {
         QMutexLocker lock(&books.mutex);
         if (books.generation == generation) {
             books.book = update.book;
             books.files = update.files;
-            const QList<CardFile> files = cardFiles(update.files);
-            if (changes.listing || files.size() != baseFiles.size())
-                watchLocked(books, folder, files);
+            books.names = update.names;
+            if (update.reread ? changes.listing || !update.reread->isEmpty()
+                              : changes.listing || update.files.size() != baseFiles.size())
+                watchLocked(books, folder, update.files, update.reread);
         }
     }
     if (firstRead)
@@ -396,6 +536,7 @@ void useCurrentFolderLocked(Shelf& books)
     ++books.generation;
     books.book.reset();
     books.files.clear();
+    books.names.clear();
     books.firstReadPromise = std::make_shared<std::promise<Book>>();
     books.firstRead = books.firstReadPromise->get_future().share();
     books.pending = {true, {}};

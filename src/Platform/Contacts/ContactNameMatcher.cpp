@@ -65,9 +65,18 @@ ContactNameMatcher::WordIndex ContactNameMatcher::updatedWordIndex(const WordInd
         if (newPositions[position] >= 0)
             kept.append({word, newPositions[position]});
     }
+    // Each added word goes in where a search puts it, so that a change of one card compares words only
+    // about as many times as the index's depth, not once per entry.
     WordIndex updated;
     updated.reserve(kept.size() + added.size());
-    std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(updated));
+    auto from = kept.cbegin();
+    for (const auto& entry : std::as_const(added)) {
+        const auto at = std::upper_bound(from, kept.cend(), entry);
+        std::copy(from, at, std::back_inserter(updated));
+        updated.append(entry);
+        from = at;
+    }
+    std::copy(from, kept.cend(), std::back_inserter(updated));
     return updated;
 }
 

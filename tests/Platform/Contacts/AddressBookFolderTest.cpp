@@ -167,8 +167,18 @@ TEST(AddressBookFolder, AChangeReadsOnlyTheFilesThatChanged)
              ASSERT_TRUE(file.commit());
          },
          "c.vcf", {"Al", "Ann", "Bo", "Bix", "Cyd", "Zed"}},
+        {"the file renamed over rewritten in place",
+         [] { ContactCards::write("c.vcf", ContactCards::card("Cyra", "Lee", {"3"})); }, "c.vcf",
+         {"Al", "Ann", "Bo", "Bix", "Cyra", "Zed"}},
         {"a file removed", [] { ASSERT_TRUE(QFile::remove(AddressBookFolder::path() + "/a.vcf")); }, QString(),
-         {"Ann", "Bo", "Bix", "Cyd", "Zed"}},
+         {"Ann", "Bo", "Bix", "Cyra", "Zed"}},
+        {"a card file of an upper-case suffix, beside a hidden one and a folder of a card's name",
+         [] {
+             ContactCards::write(".hidden.vcf", ContactCards::card("Hid", "Lee", {"5"}));
+             ASSERT_TRUE(QDir().mkdir(AddressBookFolder::path() + "/folder.vcf"));
+             ContactCards::write("D.VCARD", ContactCards::card("Dee", "Lee", {"4"}));
+         },
+         "D.VCARD", {"Dee", "Ann", "Bo", "Bix", "Cyra", "Zed"}},
     };
     QSet<QString> everyRead;
     for (const auto& step : steps) {
@@ -182,29 +192,40 @@ TEST(AddressBookFolder, AChangeReadsOnlyTheFilesThatChanged)
         }
         everyRead += read;
     }
-    EXPECT_EQ(everyRead, QSet<QString>({"b.vcf", "ab.vcf", "c.vcf"}));
+    EXPECT_EQ(everyRead, QSet<QString>({"b.vcf", "ab.vcf", "c.vcf", "D.VCARD"}));
 }
 
 TEST(AddressBookFolder, ACardFileAwayWhenReadIsReadAgainAtTheNextListing)
 {
-    TemporaryDataFolder folder;
-    ContactCards::write("b.vcf", ContactCards::card("Bea", "Lee", {"2"}));
-    ContactCards::write("c.vcf", ContactCards::card("Cy", "Lee", {"3"}));
-    const QString b = AddressBookFolder::path() + "/b.vcf";
-    // While b.vcf is read a folder stands in its place; it is back, unchanged, by the time c.vcf is read.
-    AddressBookFolder::setCardFileObserver([b](const QString& path) {
-        if (path == b && !QFileInfo::exists(b + ".away")) {
-            QFile::rename(b, b + ".away");
-            QDir().mkdir(b);
-        } else if (path.endsWith("/c.vcf") && QFileInfo(b).isDir()) {
-            QDir().rmdir(b);
-            QFile::rename(b + ".away", b);
-        }
-    });
-    EXPECT_EQ(givenNames(), QStringList{"Cy"});
-    AddressBookFolder::setCardFileObserver({});
-    ContactCards::write("d.vcf", ContactCards::card("Di", "Lee", {"4"}));
-    EXPECT_TRUE(eventuallyReads({"Bea", "Cy", "Di"})) << givenNames().join(' ').toStdString();
+    const struct {
+        const char* name;
+        const char* file;
+        const char* givenName;
+        QStringList names;
+    } nextChanges[] = {
+        {"a file added", "d.vcf", "Di", {"Bea", "Cy", "Di"}},
+        {"another file rewritten", "c.vcf", "Cyd", {"Bea", "Cyd"}},
+    };
+    for (const auto& next : nextChanges) {
+        TemporaryDataFolder folder;
+        ContactCards::write("b.vcf", ContactCards::card("Bea", "Lee", {"2"}));
+        ContactCards::write("c.vcf", ContactCards::card("Cy", "Lee", {"3"}));
+        const QString b = AddressBookFolder::path() + "/b.vcf";
+        // While b.vcf is read a folder stands in its place; it is back, unchanged, by the time c.vcf is read.
+        AddressBookFolder::setCardFileObserver([b](const QString& path) {
+            if (path == b && !QFileInfo::exists(b + ".away")) {
+                QFile::rename(b, b + ".away");
+                QDir().mkdir(b);
+            } else if (path.endsWith("/c.vcf") && QFileInfo(b).isDir()) {
+                QDir().rmdir(b);
+                QFile::rename(b + ".away", b);
+            }
+        });
+        EXPECT_EQ(givenNames(), QStringList{"Cy"}) << next.name;
+        AddressBookFolder::setCardFileObserver({});
+        ContactCards::write(next.file, ContactCards::card(next.givenName, "Lee", {"4"}));
+        EXPECT_TRUE(eventuallyReads(next.names)) << next.name << ": " << givenNames().join(' ').toStdString();
+    }
 }
 
 TEST(AddressBookFolder, LookUpWhileAChangeIsReadAnswersFromTheLastWholeBook)
