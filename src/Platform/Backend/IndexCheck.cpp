@@ -4,14 +4,22 @@
 #include "Platform/Console.h"
 
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace backend {
 
 namespace {
 
-// The engine's check reads the whole file, so it runs by itself only on a store small enough for it to take a moment
-// at the start (some 8,000 meetings); a larger store is checked at the start after a read met damage in it.
-constexpr qint64 checkedAtEveryStart = 8 * 1000 * 1000;
+// The engine's check reads the whole file, so it holds up the open only on a store small enough for it to take a
+// moment (some 8,000 meetings).
+std::atomic<qint64> largestCheckedAtOpen = 8 * 1000 * 1000;
 
 bool isAskedFor(SqliteConnection& connection)
 {
@@ -19,11 +27,86 @@ bool isAskedFor(SqliteConnection& connection)
     return select.next();
 }
 
-// Whether the engine finds every table and index whole and in agreement.
-bool isWhole(SqliteConnection& connection)
+// Whether the engine finds every table and index whole and in agreement; nothing when the check itself failed
+// (it was interrupted, or could not read).
+std::optional<bool> checkedWhole(SqliteConnection& connection)
 {
     SqliteStatement check = connection.statement("PRAGMA integrity_check(1)");
-    return check.next() && check.text(0) == QLatin1String("ok") && !check.next() && !check.failed();
+    const bool ok = check.next() && check.text(0) == QLatin1String("ok") && !check.next();
+    if (check.failed())
+        return std::nullopt;
+    return ok;
+}
+
+// The check beside the open, while it runs: its connection, so that a stop interrupts it.
+struct CheckBeside {
+    QMutex mutex;
+    std::thread thread;
+    SqliteConnection* connection = nullptr;
+    bool stopping = false;
+
+    void stop()
+    {
+        std::thread running;
+        {
+            QMutexLocker lock(&mutex);
+            stopping = true;
+            if (connection)
+                connection->interrupt();
+            running = std::move(thread);
+        }
+        if (running.joinable())
+            running.join();
+        QMutexLocker lock(&mutex);
+        stopping = false;
+    }
+    ~CheckBeside() { stop(); }
+};
+
+CheckBeside& checkBeside()
+{
+    static CheckBeside instance;
+    return instance;
+}
+
+// On the check's own thread. Damage found is repaired at the next start, before the open ends: a rebuild of a large
+// store now would hold up every save meanwhile.
+void checkLargeStore(const QString& path)
+{
+    CheckBeside& beside = checkBeside();
+    SqliteStatement::Failure failure;
+    const std::unique_ptr<SqliteConnection> connection = SqliteConnection::open(path, failure);
+    if (!connection) {
+        platform::console(QStringLiteral("The store %1 could not be checked: %2").arg(path, failure.message));
+        return;
+    }
+    {
+        QMutexLocker lock(&beside.mutex);
+        if (beside.stopping)
+            return;
+        beside.connection = connection.get();
+    }
+    const std::optional<bool> whole = checkedWhole(*connection);
+    {
+        QMutexLocker lock(&beside.mutex);
+        beside.connection = nullptr;
+        if (beside.stopping)
+            return;
+    }
+    // The engine may stop at damage with an error instead of a report of it.
+    if (!whole && (connection->lastErrorCode() & 0xFF) != SQLITE_CORRUPT)
+        platform::console(
+            QStringLiteral("The store %1 could not be checked: %2").arg(path, connection->lastError()));
+    else if (whole == true)
+        return;
+    else if (IndexCheck::askFor(*connection))
+        platform::console(QStringLiteral("The index of the store %1 is damaged; it will be rebuilt from the objects "
+                                         "it holds at the next start.")
+                              .arg(path));
+    else
+        platform::console(QStringLiteral("The index of the store %1 is damaged and its rebuild could not be asked "
+                                         "for: %2")
+                              .arg(path, connection->lastError()));
 }
 
 // The index rows made again, in one transaction: every index from its table, then the rows of every object.
@@ -46,9 +129,19 @@ bool rebuild(SqliteConnection& connection, const IndexCheck::WriteRows& writeRow
 
 }  // namespace
 
-void IndexCheck::askFor(SqliteConnection& connection)
+bool IndexCheck::askFor(SqliteConnection& connection)
 {
-    connection.execute("INSERT OR REPLACE INTO meta (name, value) VALUES ('check_due', '1')");
+    return connection.execute("INSERT OR REPLACE INTO meta (name, value) VALUES ('check_due', '1')");
+}
+
+void IndexCheck::setLargestCheckedAtOpen(qint64 bytes)
+{
+    largestCheckedAtOpen = bytes;
+}
+
+void IndexCheck::stopCheckBeside()
+{
+    checkBeside().stop();
 }
 
 std::optional<Error> IndexCheck::run(SqliteConnection& connection, const QString& path, const WriteRows& writeRows,
@@ -56,9 +149,17 @@ std::optional<Error> IndexCheck::run(SqliteConnection& connection, const QString
 {
     // Asked for, the index rows are made again whatever the engine finds: the damage a read met may lie in a
     // document, whose pages are whole.
-    if (!isAskedFor(connection) &&
-        (QFileInfo(path).size() + QFileInfo(path + "-wal").size() > checkedAtEveryStart || isWhole(connection)))
-        return std::nullopt;
+    if (!isAskedFor(connection)) {
+        if (QFileInfo(path).size() + QFileInfo(path + "-wal").size() > largestCheckedAtOpen) {
+            CheckBeside& beside = checkBeside();
+            beside.stop();
+            QMutexLocker lock(&beside.mutex);
+            beside.thread = std::thread(checkLargeStore, path);
+            return std::nullopt;
+        }
+        if (checkedWhole(connection) == true)
+            return std::nullopt;
+    }
     qint64 rebuilt = 0;
     QStringList damaged;
     if (!connection.execute("BEGIN IMMEDIATE") || !rebuild(connection, writeRows, rebuilt, damaged) ||

@@ -76,4 +76,9 @@ bool SqliteConnection::isReadOnly() const
     return sqlite3_db_readonly(m_db, "main") == 1;
 }
 
+void SqliteConnection::interrupt()
+{
+    sqlite3_interrupt(m_db);
+}
+
 }  // namespace backend

@@ -33,6 +33,9 @@ public:
     int lastErrorCode() const;
     // Whether the file can only be read (its permissions, or the file system).
     bool isReadOnly() const;
+    // Ends what another thread runs on this connection as soon as the engine can; the one call that may come
+    // from any thread, while the connection is open.
+    void interrupt();
 
 private:
     explicit SqliteConnection(sqlite3* db);

@@ -210,6 +210,7 @@ bool isCutShort(const QString& path)
 
 void StoreConnection::configure(const QString& databasePath, const QByteArray& clientKeyHash)
 {
+    IndexCheck::stopCheckBeside();
     Configuration& config = configuration();
     QMutexLocker lock(&config.mutex);
     config.databasePath = databasePath;

@@ -1,6 +1,7 @@
 #include "Platform/Backend/Client.h"
 #include "Platform/Backend/Document.h"
 #include "Platform/Backend/Error.h"
+#include "Platform/Backend/IndexCheck.h"
 #include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/Query.h"
 #include "Platform/Backend/Store.h"
@@ -14,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <QVariant>
 #include <QtEndian>
 
@@ -574,3 +576,84 @@ TEST(StoreDamageTest, DamageMetByAReadIsRepairedAtTheNextStartAndSaidOnce)
         EXPECT_TRUE(Store::takeRepairs().isEmpty());
     }
 }
+
+namespace {
+
+// Where the root page of the first index on a table lies in the store's file, and its size; the file is left as
+// it was.
+std::pair<qint64, qint64> indexRootPage(const QString& path, const QString& table)
+{
+    qint64 page = 0;
+    qint64 pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "pages");
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery query(db);
+        EXPECT_TRUE(query.exec("PRAGMA page_size") && query.next());
+        pageSize = query.value(0).toLongLong();
+        EXPECT_TRUE(query.prepare("SELECT rootpage FROM sqlite_schema WHERE type = 'index' AND tbl_name = ? "
+                                  "ORDER BY name LIMIT 1"));
+        query.addBindValue(table);
+        EXPECT_TRUE(query.exec() && query.next()) << table.toStdString();
+        page = query.value(0).toLongLong();
+    }
+    QSqlDatabase::removeDatabase("pages");
+    return {(page - 1) * pageSize, pageSize};
+}
+
+// The size up to which the check holds up the open, lowered while it lives.
+struct LargestCheckedAtOpen {
+    explicit LargestCheckedAtOpen(qint64 bytes) { IndexCheck::setLargestCheckedAtOpen(bytes); }
+    ~LargestCheckedAtOpen() { IndexCheck::setLargestCheckedAtOpen(8 * 1000 * 1000); }
+};
+
+}  // namespace
+
+// A store too large for the check before the open ends is checked beside it: an entry of an index table changed in
+// the file is found and said on the console, the next start rebuilds the index rows and says so once, and the lists
+// are whole again.
+TEST(StoreDamageTest, ALargeStoreIsCheckedBesideTheOpenAndRepairedAtTheNextStart)
+{
+    TemporaryBackend backend;
+    const LargestCheckedAtOpen large(0);
+    const ClosedStore store(3);
+    const auto& [ids, before, path, original] = store;
+    for (const QString table : {"scalars", "members"}) {
+        SCOPED_TRACE(table.toStdString());
+        // The last byte of a leaf page ends one of its entries: here, the row it points to.
+        const auto [start, size] = indexRootPage(path, table);
+        QByteArray damaged = original;
+        ASSERT_LE(start + size, damaged.size());
+        damaged[start + size - 1] = char(damaged[start + size - 1] ^ 1);
+        overwrite(path, damaged);
+        backend.restart();
+        ConsoleCapture console;
+        ASSERT_FALSE(Store::open().has_value());
+        EXPECT_TRUE(Store::takeRepairs().isEmpty()) << "the open does not wait for the check";
+        const QString found = QString("The index of the store %1 is damaged; it will be rebuilt from the objects it "
+                                      "holds at the next start.")
+                                  .arg(path);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return console.contains(found); }, 10000))
+            << console.lines().join('\n').toStdString();
+        Client::shutdown();
+
+        backend.restart();
+        console.clear();
+        ASSERT_FALSE(Store::open().has_value());
+        const QStringList repairs = Store::takeRepairs();
+        ASSERT_EQ(repairs.size(), 1);
+        EXPECT_TRUE(repairs[0].contains("rebuilt from the 3 objects")) << repairs[0].toStdString();
+        EXPECT_TRUE(console.contains(repairs[0]));
+        QStringList failures;
+        const Reading after = reading(ids, failures);
+        EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+        EXPECT_EQ(after.attending, before.attending);
+        EXPECT_EQ(after.hosted, before.hosted);
+        EXPECT_EQ(after.objects, before.objects);
+        Client::shutdown();
+    }
+    overwrite(path, original);
+    backend.restart();
+}
+
