@@ -6,12 +6,12 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 namespace backend {
 
@@ -41,13 +41,13 @@ std::optional<bool> checkedWhole(SqliteConnection& connection)
 // The check beside the open, while it runs: its connection, so that a stop interrupts it.
 struct CheckBeside {
     QMutex mutex;
-    std::thread thread;
+    std::unique_ptr<QThread> thread;
     SqliteConnection* connection = nullptr;
     bool stopping = false;
 
     void stop()
     {
-        std::thread running;
+        std::unique_ptr<QThread> running;
         {
             QMutexLocker lock(&mutex);
             stopping = true;
@@ -55,8 +55,8 @@ struct CheckBeside {
                 connection->interrupt();
             running = std::move(thread);
         }
-        if (running.joinable())
-            running.join();
+        if (running)
+            running->wait();
         QMutexLocker lock(&mutex);
         stopping = false;
     }
@@ -154,7 +154,9 @@ std::optional<Error> IndexCheck::run(SqliteConnection& connection, const QString
             CheckBeside& beside = checkBeside();
             beside.stop();
             QMutexLocker lock(&beside.mutex);
-            beside.thread = std::thread(checkLargeStore, path);
+            beside.thread.reset(QThread::create(checkLargeStore, path));
+            // Only on a processor the start and the person's work leave idle.
+            beside.thread->start(QThread::IdlePriority);
             return std::nullopt;
         }
         if (checkedWhole(connection) == true)

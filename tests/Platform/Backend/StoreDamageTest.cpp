@@ -634,7 +634,7 @@ TEST(StoreDamageTest, ALargeStoreIsCheckedBesideTheOpenAndRepairedAtTheNextStart
         const QString found = QString("The index of the store %1 is damaged; it will be rebuilt from the objects it "
                                       "holds at the next start.")
                                   .arg(path);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return console.contains(found); }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return console.contains(found); }, 30000))
             << console.lines().join('\n').toStdString();
         Client::shutdown();
 
