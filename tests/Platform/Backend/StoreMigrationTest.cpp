@@ -75,7 +75,8 @@ QStringList tables(const QString& path)
 // 5550001 and 5550002), "Draft" and an untitled one hosted by 5550001; a "Thing" of every kind; the
 // InternalUser 5550001; the accounts 5550001 and 5551234 (password "vkqmzrtw"), 5551234 signed in.
 // earlier-layout.sqlite keeps a row per field; layout-2.sqlite is the same store moved to documents, before
-// objects had revisions; layout-3.sqlite has revisions, but no index of list elements by object.
+// objects had revisions; layout-3.sqlite has revisions, but no index of list elements by object; layout-4.sqlite
+// has them, and index rows of every key.
 class StoreMigrationTest : public ::testing::TestWithParam<const char*> {
 protected:
     StoreMigrationTest()
@@ -159,7 +160,7 @@ TEST_P(StoreMigrationTest, AStoreOfTheEarlierLayoutReadsTheSameAfterTheMove)
         backend.restart();
     }
     EXPECT_FALSE(tables(path).contains("fields"));
-    EXPECT_TRUE(schemaNames(path, "index").contains("members_by_object"));
+    EXPECT_FALSE(schemaNames(path, "index").contains("members_by_object"));
 
     // New objects come after the moved ones.
     Object later("Meeting");
@@ -384,5 +385,6 @@ TEST_P(StoreMigrationTest, AStoreThatCannotBeWrittenSaysThatTheMoveMustWriteItAn
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlierLayouts, StoreMigrationTest,
-                         ::testing::Values("earlier-layout.sqlite", "layout-2.sqlite", "layout-3.sqlite"));
+                         ::testing::Values("earlier-layout.sqlite", "layout-2.sqlite", "layout-3.sqlite",
+                                           "layout-4.sqlite"));
 INSTANTIATE_TEST_SUITE_P(FieldRows, StoreFieldRowsMigrationTest, ::testing::Values("earlier-layout.sqlite"));
