@@ -147,6 +147,20 @@ void saveByTheirHosts(const ByHost& byHost)
     }
 }
 
+// The store makes the index rows of a key at the first find on it: the finds of a log-in name their keys once,
+// so that no timed find makes them.
+void makeLogInRows()
+{
+    std::optional<backend::Error> error;
+    backend::Query("Meeting")
+        .whereKeyContainsAll("attendees", {backend::Value(BenchStores::user())})
+        .whereKeyEqualTo("host", BenchStores::user())
+        .whereKeyEqualTo("status", "Sent")
+        .whereKeyGreaterThanOrEqualTo("startDate", QDateTime::currentDateTime())
+        .orderByAscending("startDate")
+        .findObjects(error);
+}
+
 bool isMade()
 {
     std::optional<backend::Error> error;
@@ -246,8 +260,10 @@ void BenchStores::use(Size size)
         signInOnServer(signedIn.isEmpty() ? user() : signedIn);
     else
         CurrentUser::setUsername(signedIn);
-    if (!onServer)
+    if (!onServer) {
         backend::Store::open();
+        makeLogInRows();
+    }
 }
 
 void BenchStores::signIn(Size size, const QString& username)

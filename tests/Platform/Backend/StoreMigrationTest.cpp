@@ -93,6 +93,8 @@ protected:
 
 // The move from the layout with a row per field.
 class StoreFieldRowsMigrationTest : public StoreMigrationTest {};
+// The move from a layout with a copy of the key names in meta.
+class StoreMetaMigrationTest : public StoreMigrationTest {};
 
 }  // namespace
 
@@ -384,7 +386,40 @@ TEST_P(StoreMigrationTest, AStoreThatCannotBeWrittenSaysThatTheMoveMustWriteItAn
     EXPECT_FALSE(backend::Store::open().has_value());
 }
 
+// What the checks at open keep in meta goes through the move: the copy of the key names restores damaged names,
+// an asked-for rebuild of the index and a giving back of pages still happen.
+TEST_P(StoreMetaMigrationTest, TheRowsTheChecksAtOpenKeepGoThroughTheMove)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "meta");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("UPDATE key_names SET name = 'hostess' WHERE name = 'host'"));
+        ASSERT_TRUE(query.exec("INSERT INTO meta (name, value) VALUES ('check_due', '1'), ('vacuum_pending', '1')"));
+    }
+    QSqlDatabase::removeDatabase("meta");
+    EXPECT_FALSE(backend::Store::open().has_value());
+    const QStringList repairs = backend::Store::takeRepairs();
+    EXPECT_EQ(repairs.size(), 2) << repairs.join('\n').toStdString();
+    EXPECT_TRUE(repairs.join('\n').contains("rebuilt from the 5 objects")) << repairs.join('\n').toStdString();
+    EXPECT_EQ(find(Query("Meeting").whereKeyEqualTo("host", "5551234").whereKeyEqualTo("status", "Unsent")).size(), 1);
+    Client::shutdown();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "meta");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query("SELECT group_concat(name) FROM (SELECT name FROM meta ORDER BY name)", db);
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), "client_key_hash,key_names,key_names_check,layout");
+    }
+    QSqlDatabase::removeDatabase("meta");
+    backend.restart();
+    EXPECT_TRUE(backend::Store::takeRepairs().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(EarlierLayouts, StoreMigrationTest,
                          ::testing::Values("earlier-layout.sqlite", "layout-2.sqlite", "layout-3.sqlite",
                                            "layout-4.sqlite"));
 INSTANTIATE_TEST_SUITE_P(FieldRows, StoreFieldRowsMigrationTest, ::testing::Values("earlier-layout.sqlite"));
+INSTANTIATE_TEST_SUITE_P(KeyNamesCopied, StoreMetaMigrationTest, ::testing::Values("layout-4.sqlite"));
