@@ -98,8 +98,9 @@ std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
                                                       select.blobInPlace(2), select.integer(4))) {
                     before = std::move(*values);
                     beforeWhole = before.size() == Document::entryCount(select.blobInPlace(2));
-                } else
+                } else {
                     failure = StoreRows::damaged(object.className, object.objectId);
+                }
             }
         } else if (select.failed()) {
             failure = StoreRows::storeError(what, *db);
@@ -244,6 +245,7 @@ bool Store::findObjects(const QString& className, const QList<Query::Constraint>
         keys.append(constraint.key);
     if (orderKey)
         keys.append(*orderKey);
+    // A store that cannot take the rows of a key new to finds still answers, from every object of the class.
     if (IndexedKeys::ensure(*db, className, keys))
         plan = FindPlan::readingEveryObject(className, constraints, orderKey);
     SqliteStatement select = db->statement(plan->sql);

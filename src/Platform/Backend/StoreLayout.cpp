@@ -80,8 +80,8 @@ const char* const revisionsAdded[] = {
 const char* const checksumsAdded[] = {
     "ALTER TABLE objects ADD COLUMN checksum INTEGER NOT NULL DEFAULT 0",
 };
-// Index rows are kept for the keys finds use, which the next finds name; layout 4 indexed its list elements by
-// object too, a second copy of each.
+// Index rows are kept for the keys finds use only: the rows go, and the first find on a key makes its rows again.
+// Layout 4 also held each list element a second time, by object.
 const char* const rowsForFoundKeysOnly[] = {
     "DROP INDEX IF EXISTS members_by_object",
     "DELETE FROM scalars",
