@@ -2,6 +2,8 @@
 
 #include "Platform/Backend/Utf8.h"
 
+#include <cmath>
+
 namespace backend {
 
 namespace {
@@ -94,7 +96,48 @@ bool isCheckedAfterTheRead(const Query::Constraint& constraint)
     return false;
 }
 
+// The place of an order value in the order: none first (nothing, a list, NaN), then numbers and dates by value,
+// then texts by their bytes.
+int rank(const StoreRows::Stored& stored)
+{
+    if (const auto* number = std::get_if<double>(&stored.value); number && std::isnan(*number))
+        return 0;
+    if (std::holds_alternative<std::monostate>(stored.value))
+        return 0;
+    return std::holds_alternative<QByteArray>(stored.value) ? 2 : 1;
+}
+
+long double number(const StoreRows::Bound& bound)
+{
+    if (const auto* whole = std::get_if<qint64>(&bound))
+        return *whole;
+    return std::get<double>(bound);
+}
+
 }  // namespace
+
+FindPlan FindPlan::readingEveryObject(const QString& className, const QList<Query::Constraint>& constraints,
+                                      const std::optional<QString>& orderKey)
+{
+    std::optional<Error> unused;
+    FindPlan plan = *make(className, {}, std::nullopt, unused);
+    for (const Query::Constraint& constraint : constraints)
+        plan.checkedAfter.append(&constraint);
+    plan.sortedAfter = orderKey;
+    return plan;
+}
+
+bool FindPlan::isBefore(const Value* value, const Value* other)
+{
+    const StoreRows::Stored first = StoreRows::stored(value ? *value : Value(), false);
+    const StoreRows::Stored second = StoreRows::stored(other ? *other : Value(), false);
+    const int firstRank = rank(first), secondRank = rank(second);
+    if (firstRank != secondRank || firstRank == 0)
+        return firstRank < secondRank;
+    if (firstRank == 2)
+        return std::get<QByteArray>(first.value) < std::get<QByteArray>(second.value);
+    return number(first.value) < number(second.value);
+}
 
 std::optional<FindPlan> FindPlan::make(const QString& className, const QList<Query::Constraint>& constraints,
                                        const std::optional<QString>& orderKey, std::optional<Error>& error)

@@ -24,10 +24,19 @@ struct FindPlan {
     // there when the rows are damaged (checkedAgain); the others are answered there (checkedAfter).
     QList<const Query::Constraint*> checkedAfter;
     QList<const Query::Constraint*> checkedAgain;
+    // The order key, where the statement gives the objects in creation order and they are sorted after the read.
+    std::optional<QString> sortedAfter;
 
     // Nothing and the error for a constraint whose value is of the wrong kind.
     static std::optional<FindPlan> make(const QString& className, const QList<Query::Constraint>& constraints,
                                         const std::optional<QString>& orderKey, std::optional<Error>& error);
+    // A plan that uses no index rows: every object of the class is read and checked, for a store that cannot
+    // take the rows of a key no find used before (it can only be read, or its disk is full).
+    static FindPlan readingEveryObject(const QString& className, const QList<Query::Constraint>& constraints,
+                                       const std::optional<QString>& orderKey);
+    // Whether an order value (null where the object holds none) comes before another, in the order the index
+    // rows give.
+    static bool isBefore(const Value* value, const Value* other);
 };
 
 }  // namespace backend

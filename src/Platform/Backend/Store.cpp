@@ -4,6 +4,7 @@
 #include "Platform/Backend/Document.h"
 #include "Platform/Backend/FindPlan.h"
 #include "Platform/Backend/IndexCheck.h"
+#include "Platform/Backend/IndexedKeys.h"
 #include "Platform/Backend/NameCheck.h"
 #include "Platform/Backend/ObjectId.h"
 #include "Platform/Backend/SqliteConnection.h"
@@ -80,6 +81,7 @@ std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
     std::optional<qint64> seq;
     qint64 storedRevision = 0;
     QMap<QString, Value> before;
+    bool beforeWhole = true;
     bool isNew = false;
     {
         SqliteStatement select =
@@ -93,10 +95,12 @@ std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
                 storedRevision = select.integer(3);
                 // A damaged object is left as it is rather than replaced by what this save holds of it.
                 if (auto values = StoreRows::valuesOf(*db, object.className, object.objectId,
-                                                      select.blobInPlace(2), select.integer(4)))
+                                                      select.blobInPlace(2), select.integer(4))) {
                     before = std::move(*values);
-                else
+                    beforeWhole = before.size() == Document::entryCount(select.blobInPlace(2));
+                } else {
                     failure = StoreRows::damaged(object.className, object.objectId);
+                }
             }
         } else if (select.failed()) {
             failure = StoreRows::storeError(what, *db);
@@ -144,7 +148,7 @@ std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
         // An object deleted meanwhile is not brought back by a save of an old copy.
         failure = Error(Error::Code::ObjectNotFound, QStringLiteral("Object not found."));
     }
-    if (!failure && !StoreRows::writeAllIndexRows(*db, *seq, object.className, object.values))
+    if (!failure && !StoreRows::writeAllIndexRows(*db, *seq, object.className, object.values, before, beforeWhole))
         failure = StoreRows::storeError(what, *db);
     if (!failure && !db->execute("COMMIT"))
         failure = StoreRows::storeError(what, *db);
@@ -167,14 +171,18 @@ std::optional<Error> Store::deleteObject(const QString& className, const QString
         return StoreRows::storeError(what, *db);
     bool ok = true;
     {
-        SqliteStatement select = db->statement("SELECT seq FROM objects WHERE id = ? AND class_name = ?");
+        SqliteStatement select =
+            db->statement("SELECT seq, document, checksum FROM objects WHERE id = ? AND class_name = ?");
         select.bind(objectId).bind(className);
         if (select.next()) {
-            // The scalar rows follow the object's row.
+            // The scalar rows follow the object's row; the element rows are found from its document.
             const qint64 seq = select.integer(0);
-            SqliteStatement members = db->statement("DELETE FROM members WHERE seq = ?");
+            const auto before =
+                StoreRows::valuesOf(*db, className, objectId, select.blobInPlace(1), select.integer(2));
+            const bool whole = before && before->size() == Document::entryCount(select.blobInPlace(1));
             SqliteStatement remove = db->statement("DELETE FROM objects WHERE seq = ?");
-            ok = members.bind(seq).run() && remove.bind(seq).run();
+            ok = StoreRows::removeMemberRows(*db, seq, className, before.value_or(QMap<QString, Value>()), whole) &&
+                 remove.bind(seq).run();
         }
         ok = ok && !select.failed();
     }
@@ -225,18 +233,27 @@ bool Store::findObjects(const QString& className, const QList<Query::Constraint>
     if (orderKey && (error = NameCheck::check(*orderKey, Error::Code::InvalidKeyName)))
         return false;
 
-    const auto plan = FindPlan::make(className, constraints, orderKey, error);
+    auto plan = FindPlan::make(className, constraints, orderKey, error);
     if (!plan)
         return false;
 
     SqliteConnection* db = StoreConnection::current(error);
     if (!db)
         return false;
+    QStringList keys;
+    for (const Query::Constraint& constraint : constraints)
+        keys.append(constraint.key);
+    if (orderKey)
+        keys.append(*orderKey);
+    // A store that cannot take the rows of a key new to finds still answers, from every object of the class.
+    if (IndexedKeys::ensure(*db, className, keys))
+        plan = FindPlan::readingEveryObject(className, constraints, orderKey);
     SqliteStatement select = db->statement(plan->sql);
     for (const StoreRows::Bound& bound : std::as_const(plan->bindings))
         StoreRows::bind(select, bound);
     thread_local TextCache t_texts;
     bool metDamage = false;
+    QList<FoundObject> sorted;
     while (select.next()) {
         QString objectId = select.text(0);
         auto values =
@@ -255,12 +272,24 @@ bool Store::findObjects(const QString& className, const QList<Query::Constraint>
             metDamage = true;
             continue;
         }
-        if (std::all_of(plan->checkedAfter.cbegin(), plan->checkedAfter.cend(), holds))
-            found(FoundObject{std::move(objectId), std::move(*values), select.integer(2)});
+        if (!std::all_of(plan->checkedAfter.cbegin(), plan->checkedAfter.cend(), holds))
+            continue;
+        FoundObject object{std::move(objectId), std::move(*values), select.integer(2)};
+        if (plan->sortedAfter)
+            sorted.append(std::move(object));
+        else
+            found(std::move(object));
     }
     if (select.failed()) {
         error = StoreRows::storeError(QStringLiteral("Unable to find objects"), *db);
         return false;
+    }
+    if (plan->sortedAfter) {
+        std::stable_sort(sorted.begin(), sorted.end(), [&key = *plan->sortedAfter](const auto& one, const auto& other) {
+            return FindPlan::isBefore(one.values.find(key), other.values.find(key));
+        });
+        for (FoundObject& object : sorted)
+            found(std::move(object));
     }
     if (metDamage)
         IndexCheck::askFor(*db);

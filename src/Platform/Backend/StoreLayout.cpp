@@ -22,8 +22,10 @@
 //              milliseconds since the epoch. Keyed by (seq, key_id), indexed by (key_id, kind, value): equal-to,
 //              greater-or-equal and the order.
 //   members    (key_id, kind, value, seq): each distinct element of a top-level list (a null element as an empty
-//              blob, a list element as its Document form), keyed in that order: contains-all. Indexed by
-//              (seq, key_id) too, so that a save or a delete finds an object's rows whatever its document shows.
+//              blob, a list element as its Document form), keyed in that order: contains-all. A save or a delete
+//              finds an object's rows from the document it replaces.
+//   indexed_keys (key_id): the keys that have rows in scalars and members, those a find has constrained or
+//              ordered by; the first such find makes the rows of its keys. The others are kept in documents only.
 //   accounts, session, and meta (the client key's hash, the layout's version, and a copy of key_names with its
 //   checksum, against which key_names and its index are checked at open).
 // scalars and members change in the transaction that writes the object's row. A find is one statement, which
@@ -52,7 +54,7 @@ const char* const currentSchema[] = {
     "CREATE INDEX scalars_by_value ON scalars (key_id, kind, value)",
     "CREATE TABLE members (key_id INTEGER NOT NULL, kind INTEGER NOT NULL, value NOT NULL, seq INTEGER NOT NULL, "
     "PRIMARY KEY (key_id, kind, value, seq)) WITHOUT ROWID",
-    "CREATE INDEX members_by_object ON members (seq, key_id)",
+    "CREATE TABLE indexed_keys (key_id INTEGER PRIMARY KEY)",
     "CREATE TABLE IF NOT EXISTS accounts (id TEXT PRIMARY KEY, username TEXT NOT NULL UNIQUE, "
     "password_hash TEXT NOT NULL, created_at INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS session (slot INTEGER PRIMARY KEY CHECK (slot = 0), "
@@ -75,9 +77,16 @@ const char* const revisionsAdded[] = {
     "ALTER TABLE objects ADD COLUMN revision INTEGER NOT NULL DEFAULT 1",
 };
 // Then fillChecksums.
-const char* const membersByObjectAndChecksumsAdded[] = {
-    "CREATE INDEX members_by_object ON members (seq, key_id)",
+const char* const checksumsAdded[] = {
     "ALTER TABLE objects ADD COLUMN checksum INTEGER NOT NULL DEFAULT 0",
+};
+// Index rows are kept for the keys finds use only: the rows go, and the first find on a key makes its rows again.
+// Layout 4 also held each list element a second time, by object.
+const char* const rowsForFoundKeysOnly[] = {
+    "DROP INDEX IF EXISTS members_by_object",
+    "DELETE FROM scalars",
+    "DELETE FROM members",
+    "CREATE TABLE indexed_keys (key_id INTEGER PRIMARY KEY)",
 };
 
 std::optional<Error> runAll(SqliteConnection& connection, const char* const* statements, size_t count,
@@ -271,10 +280,16 @@ std::optional<Error> StoreLayout::upgrade(SqliteConnection& connection, const QS
         if (*layout < 3)
             failure = runAll(connection, revisionsAdded, std::size(revisionsAdded), what);
         if (!failure && *layout < 4)
-            failure = runAll(connection, membersByObjectAndChecksumsAdded, std::size(membersByObjectAndChecksumsAdded),
-                             what);
+            failure = runAll(connection, checksumsAdded, std::size(checksumsAdded), what);
         if (!failure && *layout < 4 && !fillChecksums(connection, progress))
             failure = StoreRows::storeError(what, connection);
+        if (!failure)
+            failure = runAll(connection, rowsForFoundKeysOnly, std::size(rowsForFoundKeysOnly), what);
+        // No step before went through the objects one by one.
+        const auto total = !failure && *layout == 4 && progress
+                               ? rowCount(connection, "SELECT count(*) FROM objects") : std::nullopt;
+        if (total)
+            progress(*total, *total);
         SqliteStatement update = connection.statement("UPDATE meta SET value = ? WHERE name = 'layout'");
         if (!failure && !update.bind(qint64(CurrentLayout)).run())
             failure = StoreRows::storeError(what, connection);

@@ -17,8 +17,9 @@ public:
     StoreLayout() = delete;
 
     // The layouts by number: 1 kept a row per field (tables objects and fields, no layout in meta); from 2 on the
-    // number is in meta. 2 had no revision column, 3 no checksums and no index of members by object.
-    enum : int { UnknownLayout = -1, EmptyStore = 0, FieldRowsLayout = 1, CurrentLayout = 4 };
+    // number is in meta. 2 had no revision column, 3 no checksums; 4 kept index rows of every key, and its list
+    // elements a second time, by object.
+    enum : int { UnknownLayout = -1, EmptyStore = 0, FieldRowsLayout = 1, CurrentLayout = 5 };
 
     // The layout's number, or nothing when it cannot be read.
     static std::optional<int> layoutOf(SqliteConnection& connection);

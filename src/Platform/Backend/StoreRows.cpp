@@ -6,6 +6,7 @@
 #include "Platform/Backend/Utf8.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace backend {
 
@@ -16,6 +17,9 @@ namespace {
 struct KeyCache {
     QHash<QString, qint64> ids;  // "class/key"
     QHash<qint64, QString> names;
+    // The keys found to have index rows: a key that has them keeps them.
+    QSet<qint64> indexed;
+    QSet<QString> indexedNames;  // "class/key"
 };
 
 thread_local KeyCache t_keys;
@@ -162,16 +166,61 @@ std::optional<QByteArray> StoreRows::documentOf(SqliteConnection& connection, co
     return Document::encode(entries);
 }
 
-// The index rows of one key of the object, in place of any it had: by object and key, not by the value read
-// before, which an entry that reads as missing would not show.
-bool StoreRows::writeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& value)
+std::optional<bool> StoreRows::isIndexed(SqliteConnection& connection, qint64 key)
+{
+    if (t_keys.indexed.contains(key))
+        return true;
+    SqliteStatement select = connection.statement("SELECT 1 FROM indexed_keys WHERE key_id = ?");
+    if (select.bind(key).next()) {
+        t_keys.indexed.insert(key);
+        return true;
+    }
+    return select.failed() ? std::nullopt : std::optional<bool>(false);
+}
+
+std::optional<bool> StoreRows::isIndexed(SqliteConnection& connection, const QString& className, const QString& key)
+{
+    const QString cacheKey = className + '/' + key;
+    if (t_keys.indexedNames.contains(cacheKey))
+        return true;
+    SqliteStatement select = connection.statement(
+        "SELECT k.id FROM key_names k JOIN indexed_keys i ON i.key_id = k.id WHERE k.class_name = ? AND k.name = ?");
+    if (select.bind(className).bind(key).next()) {
+        t_keys.indexed.insert(select.integer(0));
+        t_keys.indexedNames.insert(cacheKey);
+        return true;
+    }
+    return select.failed() ? std::nullopt : std::optional<bool>(false);
+}
+
+// The rows of one key of the object, found by the value they were written from; where that may not be all the
+// document held, its element rows are looked for among all rows of the key.
+bool StoreRows::removeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& before, bool whole)
 {
     SqliteStatement scalars = connection.statement("DELETE FROM scalars WHERE seq = ? AND key_id = ?");
     if (!scalars.bind(seq).bind(key).run())
         return false;
-    SqliteStatement members = connection.statement("DELETE FROM members WHERE seq = ? AND key_id = ?");
-    if (!members.bind(seq).bind(key).run())
-        return false;
+    if (!whole) {
+        SqliteStatement members = connection.statement("DELETE FROM members WHERE seq = ? AND key_id = ?");
+        return members.bind(seq).bind(key).run();
+    }
+    if (before.kind() != Value::Kind::List)
+        return true;
+    const QList<Value> list = *before.toList();
+    for (const Value& element : list) {
+        const Stored member = stored(element, true);
+        SqliteStatement remove =
+            connection.statement("DELETE FROM members WHERE key_id = ? AND kind = ? AND value = ? AND seq = ?");
+        remove.bind(key).bind(qint64(member.kind));
+        StoreRows::bind(remove, member.value);
+        if (!remove.bind(seq).run())
+            return false;
+    }
+    return true;
+}
+
+bool StoreRows::insertIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& value)
+{
     if (value.isNull())
         return true;
     if (value.kind() != Value::Kind::List) {
@@ -196,11 +245,33 @@ bool StoreRows::writeIndexRows(SqliteConnection& connection, qint64 seq, qint64 
 }
 
 bool StoreRows::writeAllIndexRows(SqliteConnection& connection, qint64 seq, const QString& className,
-                                  const QMap<QString, Value>& written)
+                                  const QMap<QString, Value>& written, const QMap<QString, Value>& before, bool whole)
 {
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
         const auto key = keyId(connection, className, it.key());
-        if (!key || !writeIndexRows(connection, seq, *key, it.value()))
+        const auto indexed = key ? isIndexed(connection, *key) : std::nullopt;
+        if (!indexed)
+            return false;
+        if (*indexed && (!removeIndexRows(connection, seq, *key, before.value(it.key()), whole) ||
+                         !insertIndexRows(connection, seq, *key, it.value())))
+            return false;
+    }
+    return true;
+}
+
+bool StoreRows::removeMemberRows(SqliteConnection& connection, qint64 seq, const QString& className,
+                                 const QMap<QString, Value>& before, bool whole)
+{
+    if (!whole) {
+        SqliteStatement members = connection.statement("DELETE FROM members WHERE seq = ?");
+        return members.bind(seq).run();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.value().kind() != Value::Kind::List)
+            continue;
+        const auto key = keyId(connection, className, it.key());
+        const auto indexed = key ? isIndexed(connection, *key) : std::nullopt;
+        if (!indexed || (*indexed && !removeIndexRows(connection, seq, *key, it.value(), true)))
             return false;
     }
     return true;

@@ -48,6 +48,10 @@ public:
 
     // The number of the class's key, made when the key is new.
     static std::optional<qint64> keyId(SqliteConnection& connection, const QString& className, const QString& key);
+    // Whether the key has index rows: only the keys a find has constrained or ordered by have them (IndexedKeys
+    // makes them). Nothing when the store cannot tell.
+    static std::optional<bool> isIndexed(SqliteConnection& connection, qint64 key);
+    static std::optional<bool> isIndexed(SqliteConnection& connection, const QString& className, const QString& key);
 
     static Error damaged(const QString& className, const QString& objectId);
     static QString indexDamaged(const QString& className, const QString& objectId);
@@ -62,13 +66,21 @@ public:
                                                         qint64 checksum);
     static std::optional<QByteArray> documentOf(SqliteConnection& connection, const QString& className,
                                                 const QMap<QString, Value>& values);
-    // The index rows of the values written, in place of any the object had for their keys.
+    // The index rows of the values written, of the keys that have index rows, in place of those the object had
+    // for them. before: the values it had, as read; whole: whether that was every entry of its document (an entry
+    // that reads as missing may still have rows, which are then looked for among all rows).
     static bool writeAllIndexRows(SqliteConnection& connection, qint64 seq, const QString& className,
-                                  const QMap<QString, Value>& written);
+                                  const QMap<QString, Value>& written, const QMap<QString, Value>& before = {},
+                                  bool whole = true);
+    // The list element rows of an object about to be deleted; its other rows go with its row.
+    static bool removeMemberRows(SqliteConnection& connection, qint64 seq, const QString& className,
+                                 const QMap<QString, Value>& before, bool whole);
+    // The index rows of one key of an object that has none for it.
+    static bool insertIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& value);
 
 private:
     static std::optional<QString> keyName(SqliteConnection& connection, qint64 id);
-    static bool writeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& value);
+    static bool removeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& before, bool whole);
 };
 
 }  // namespace backend

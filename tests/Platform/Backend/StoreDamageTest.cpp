@@ -212,6 +212,9 @@ TEST(StoreDamageTest, AnEntryThatReadsAsMissingIsReplacedWholeByTheNextSaveAndGo
                          {{"status", Value("Unsent")}, {"attendees", Value(QStringList{"5550001", "5550002"})},
                           {"title", Value("Planning")}}};
     ASSERT_FALSE(Store::saveObject(meeting, false).has_value());
+    // The keys have index rows, which a find makes.
+    EXPECT_EQ(idsFound({equalTo("status", Value("Unsent")), containsAll("attendees", {"5550001"})}),
+              QStringList{meeting.objectId});
     {
         RawStore raw;
         raw.rewriteEntry(meeting.objectId, raw.keyId("status"), unknownKind);

@@ -75,7 +75,8 @@ QStringList tables(const QString& path)
 // 5550001 and 5550002), "Draft" and an untitled one hosted by 5550001; a "Thing" of every kind; the
 // InternalUser 5550001; the accounts 5550001 and 5551234 (password "vkqmzrtw"), 5551234 signed in.
 // earlier-layout.sqlite keeps a row per field; layout-2.sqlite is the same store moved to documents, before
-// objects had revisions; layout-3.sqlite has revisions, but no index of list elements by object.
+// objects had revisions; layout-3.sqlite has revisions, but no index of list elements by object; layout-4.sqlite
+// has them, and index rows of every key.
 class StoreMigrationTest : public ::testing::TestWithParam<const char*> {
 protected:
     StoreMigrationTest()
@@ -92,6 +93,8 @@ protected:
 
 // The move from the layout with a row per field.
 class StoreFieldRowsMigrationTest : public StoreMigrationTest {};
+// The move from a layout with a copy of the key names in meta.
+class StoreMetaMigrationTest : public StoreMigrationTest {};
 
 }  // namespace
 
@@ -159,7 +162,7 @@ TEST_P(StoreMigrationTest, AStoreOfTheEarlierLayoutReadsTheSameAfterTheMove)
         backend.restart();
     }
     EXPECT_FALSE(tables(path).contains("fields"));
-    EXPECT_TRUE(schemaNames(path, "index").contains("members_by_object"));
+    EXPECT_FALSE(schemaNames(path, "index").contains("members_by_object"));
 
     // New objects come after the moved ones.
     Object later("Meeting");
@@ -383,6 +386,40 @@ TEST_P(StoreMigrationTest, AStoreThatCannotBeWrittenSaysThatTheMoveMustWriteItAn
     EXPECT_FALSE(backend::Store::open().has_value());
 }
 
+// What the checks at open keep in meta goes through the move: the copy of the key names restores damaged names,
+// an asked-for rebuild of the index and a giving back of pages still happen.
+TEST_P(StoreMetaMigrationTest, TheRowsTheChecksAtOpenKeepGoThroughTheMove)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "meta");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("UPDATE key_names SET name = 'hostess' WHERE name = 'host'"));
+        ASSERT_TRUE(query.exec("INSERT INTO meta (name, value) VALUES ('check_due', '1'), ('vacuum_pending', '1')"));
+    }
+    QSqlDatabase::removeDatabase("meta");
+    EXPECT_FALSE(backend::Store::open().has_value());
+    const QStringList repairs = backend::Store::takeRepairs();
+    EXPECT_EQ(repairs.size(), 2) << repairs.join('\n').toStdString();
+    EXPECT_TRUE(repairs.join('\n').contains("rebuilt from the 5 objects")) << repairs.join('\n').toStdString();
+    EXPECT_EQ(find(Query("Meeting").whereKeyEqualTo("host", "5551234").whereKeyEqualTo("status", "Unsent")).size(), 1);
+    Client::shutdown();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "meta");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query("SELECT group_concat(name) FROM (SELECT name FROM meta ORDER BY name)", db);
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), "client_key_hash,key_names,key_names_check,layout");
+    }
+    QSqlDatabase::removeDatabase("meta");
+    backend.restart();
+    EXPECT_TRUE(backend::Store::takeRepairs().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(EarlierLayouts, StoreMigrationTest,
-                         ::testing::Values("earlier-layout.sqlite", "layout-2.sqlite", "layout-3.sqlite"));
+                         ::testing::Values("earlier-layout.sqlite", "layout-2.sqlite", "layout-3.sqlite",
+                                           "layout-4.sqlite"));
 INSTANTIATE_TEST_SUITE_P(FieldRows, StoreFieldRowsMigrationTest, ::testing::Values("earlier-layout.sqlite"));
+INSTANTIATE_TEST_SUITE_P(KeyNamesCopied, StoreMetaMigrationTest, ::testing::Values("layout-4.sqlite"));
