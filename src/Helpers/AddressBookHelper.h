@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class AlertPresenter;
+
 // The application's only reader of the address book: turns contacts into users for the user cache, and
 // shows the application's alert.
 class AddressBookHelper {
@@ -27,6 +29,8 @@ public:
     // messages are shown one at a time, in order; one asked for while a screen moves or another is presented
     // is kept and shown once that has ended.
     static void showMessage(const QString& message);
+    // What puts the alerts on screen; not owned. Without one, messages go unshown.
+    static void setAlertPresenter(AlertPresenter* presenter);
     // While held (holds nest), messages are kept, as during a log-in that moves on to the tabs.
     static void holdMessages();
     static void releaseMessages();
