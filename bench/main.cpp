@@ -1,3 +1,4 @@
+#include "App/ScreenPresenters.h"
 #include "Platform/Backend/Client.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Tovra");
     QApplication::setApplicationName("TovraBench");
     QApplication app(argc, argv);
+    // The screens the benchmarks drive show what they show in the application.
+    ScreenPresenters presenters;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 #include "App/LaunchOptions.h"
+#include "App/ScreenPresenters.h"
 #include "Platform/Backend/Client.h"
 #include "Platform/UI/Application.h"
 #include "Storyboard/MainStoryboard.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     if (!LaunchOptions::apply(app.arguments()))
         return 2;
 
+    ScreenPresenters presenters;
     AppDelegate delegate;
     ui::Application& application = ui::Application::shared();
     application.setDelegate(&delegate);

@@ -1,6 +1,7 @@
 #include "CustomViews/ProfileView.h"
 
 #include "Helpers/TovraColor.h"
+#include "Platform/UI/Image.h"
 #include "Platform/UI/ImageView.h"
 #include "Platform/UI/Label.h"
 
@@ -34,9 +35,9 @@ void ProfileView::setUser(const std::shared_ptr<User>& user)
 ui::View* ProfileView::makeDisc(const User& user, const QRectF& frame, double fontSize)
 {
     ui::View* disc = nullptr;
-    if (const std::optional<ui::Image> picture = user.profileImage()) {
+    if (const std::optional<QImage> picture = user.profileImage()) {
         // No content mode: the picture is scaled to fill the square.
-        disc = new ui::ImageView(*picture);
+        disc = new ui::ImageView(ui::Image::fromQImage(*picture));
         disc->setObjectName(QStringLiteral("profilePicture"));
     } else {
         auto* label = new ui::Label();

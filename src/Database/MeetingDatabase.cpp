@@ -12,7 +12,6 @@
 #include "Platform/Backend/Query.h"
 #include "Platform/Console.h"
 #include "Platform/ConsoleBurst.h"
-#include "Platform/UI/Image.h"
 
 #include <QPointer>
 #include <QThreadPool>
@@ -39,10 +38,16 @@ bool& unansweredFlag()
     return flag;
 }
 
-QPointer<ui::TabBarItem>& tabBarItem()
+QPointer<QObject>& tabBarItem()
 {
-    static QPointer<ui::TabBarItem> item;
+    static QPointer<QObject> item;
     return item;
+}
+
+MeetingDatabase::UpcomingTabImages& tabImages()
+{
+    static MeetingDatabase::UpcomingTabImages images;
+    return images;
 }
 
 void sortEachList(MeetingDatabase::MeetingLists& lists)
@@ -225,28 +230,23 @@ bool MeetingDatabase::hasUnansweredMeetings()
 void MeetingDatabase::setHasUnansweredMeetings(bool hasUnansweredMeetings)
 {
     unansweredFlag() = hasUnansweredMeetings;
-    ui::TabBarItem* item = tabBarItem();
-    if (!item)
-        return;
-    if (hasUnansweredMeetings) {
-        const ui::Image badge = ui::Image::named("tab_upcoming_with_badge");
-        item->setImage(badge.withRenderingMode(ui::Image::RenderingMode::AlwaysOriginal));
-        item->setSelectedImage(badge);
-    } else {
-        const ui::Image plain = ui::Image::named("tab_upcoming");
-        item->setImage(plain);
-        item->setSelectedImage(plain);
-    }
+    if (QObject* item = tabBarItem(); item && tabImages())
+        tabImages()(item, hasUnansweredMeetings);
 }
 
-ui::TabBarItem* MeetingDatabase::upcomingTabBarItem()
+QObject* MeetingDatabase::upcomingTabBarItem()
 {
     return tabBarItem();
 }
 
-void MeetingDatabase::setUpcomingTabBarItem(ui::TabBarItem* item)
+void MeetingDatabase::setUpcomingTabBarItem(QObject* item)
 {
     tabBarItem() = item;
+}
+
+void MeetingDatabase::setUpcomingTabImages(UpcomingTabImages images)
+{
+    tabImages() = std::move(images);
 }
 
 MeetingDatabase::MeetingLists& MeetingDatabase::attendingMeetings()

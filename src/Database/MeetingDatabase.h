@@ -2,12 +2,13 @@
 
 #include "Model/Meeting.h"
 #include "Platform/Backend/Object.h"
-#include "Platform/UI/TabBarItem.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -67,9 +68,13 @@ public:
     // Every write, of the same value too, gives the upcoming tab's item the matching images.
     static bool hasUnansweredMeetings();
     static void setHasUnansweredMeetings(bool hasUnansweredMeetings);
-    // Not owned; setting it changes no image. Null when absent or destroyed.
-    static ui::TabBarItem* upcomingTabBarItem();
-    static void setUpcomingTabBarItem(ui::TabBarItem* item);
+    // The upcoming tab's bar item. Not owned; setting it changes no image. Null when absent or destroyed.
+    static QObject* upcomingTabBarItem();
+    static void setUpcomingTabBarItem(QObject* item);
+    // Gives the item the images of the flag. The store keeps the item but draws nothing: the application
+    // installs the one that knows bar items at start.
+    using UpcomingTabImages = std::function<void(QObject* item, bool unanswered)>;
+    static void setUpcomingTabImages(UpcomingTabImages images);
 
     // The store's own lists and the list operations its refresh and writes are built on.
     static MeetingLists& attendingMeetings();

@@ -11,9 +11,6 @@
 #include "Platform/Backend/Step.h"
 #include "Platform/Backend/User.h"
 #include "Platform/Console.h"
-#include "Platform/UI/Application.h"
-#include "Platform/UI/NavigationController.h"
-#include "Platform/UI/Window.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -67,6 +64,13 @@ State& state()
 {
     static State instance;
     return instance;
+}
+
+// Installed once by the application; not part of the state a new process forgets.
+MeetingOutbox::ReturnToLogIn& returnToLogIn()
+{
+    static MeetingOutbox::ReturnToLogIn installed;
+    return installed;
 }
 
 // One server however its address is written: scheme and host in lower case, no default port, no trailing "/".
@@ -452,10 +456,14 @@ void MeetingOutbox::sessionEnded()
     platform::console("The server ended the session and refused the saved log-in data.");
     // No screen stays as if signed in; the log-in screen is the root of the stack, and the alert shows on it
     // once the move has ended.
-    ui::Window* window = ui::Application::shared().window();
-    if (auto* navigation = window ? qobject_cast<ui::NavigationController*>(window->rootViewController()) : nullptr)
-        navigation->popToRootViewController(true);
+    if (returnToLogIn())
+        returnToLogIn()();
     AddressBookHelper::showMessage(QStringLiteral("The server signed you out. Log in again to send your changes."));
+}
+
+void MeetingOutbox::setReturnToLogIn(ReturnToLogIn installed)
+{
+    returnToLogIn() = std::move(installed);
 }
 
 QList<MeetingWrite> MeetingOutbox::waitingWrites()

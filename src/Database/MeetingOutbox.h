@@ -33,6 +33,10 @@ public:
     // saved log-in data; when that is refused they are told once and taken to the log-in screen, and the
     // writes go at their next log-in.
     static void sessionEnded();
+    // Takes the person to the log-in screen at the root of the window's stack. The outbox draws nothing: the
+    // application installs it at start. Without one, no screen moves.
+    using ReturnToLogIn = std::function<void()>;
+    static void setReturnToLogIn(ReturnToLogIn returnToLogIn);
 
     // The current user's writes that wait for the backend, in order.
     static QList<MeetingWrite> waitingWrites();

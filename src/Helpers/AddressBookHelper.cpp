@@ -1,17 +1,12 @@
 #include "Helpers/AddressBookHelper.h"
 
 #include "Database/UserDatabase.h"
+#include "Helpers/AlertPresenter.h"
 #include "Platform/Console.h"
 #include "Platform/Contacts/ContactStore.h"
-#include "Platform/UI/AlertController.h"
-#include "Platform/UI/Application.h"
-#include "Platform/UI/InputBlocker.h"
-#include "Platform/UI/NavigationController.h"
-#include "Platform/UI/Window.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -113,10 +108,10 @@ std::optional<Contact> findContactByName(const QString& name)
     return found->first();
 }
 
-// The application's messages not shown yet, and the one on screen.
+// The application's messages not shown yet, and what shows them.
 struct Messages {
     QStringList waiting;
-    QPointer<ui::AlertController> shown;
+    AlertPresenter* presenter = nullptr;
     int holds = 0;
     bool retryPending = false;
 };
@@ -133,21 +128,16 @@ constexpr int messageRetryMilliseconds = 50;
 void showNextMessage()
 {
     Messages& m = messages();
-    if (m.waiting.isEmpty() || m.holds > 0 || (m.shown && m.shown->presentingViewController()))
+    if (m.waiting.isEmpty() || m.holds > 0)
         return;
-    ui::Window* window = ui::Application::shared().window();
-    if (!window || !window->rootViewController()) {
+    switch (m.presenter ? m.presenter->screen() : AlertPresenter::Screen::Absent) {
+    case AlertPresenter::Screen::Absent:
         m.waiting.clear();
         return;
-    }
-    // The last screen of the root navigation stack; a root of another kind, or an empty stack, presents itself.
-    ui::ViewController* presenter = window->rootViewController();
-    if (auto* navigation = qobject_cast<ui::NavigationController*>(presenter)) {
-        if (!navigation->viewControllers().isEmpty())
-            presenter = navigation->viewControllers().last();
-    }
+    case AlertPresenter::Screen::Showing:
+        return;
     // A message asked for while a screen moves, or while the screen presents another, is shown after.
-    if (ui::InputBlocker::isHolding() || presenter->presentedViewController()) {
+    case AlertPresenter::Screen::Busy:
         if (!m.retryPending && QCoreApplication::instance()) {
             m.retryPending = true;
             QTimer::singleShot(messageRetryMilliseconds, QCoreApplication::instance(), [] {
@@ -156,13 +146,10 @@ void showNextMessage()
             });
         }
         return;
+    case AlertPresenter::Screen::Free:
+        break;
     }
-    // Held by the presenter; once it is answered (or goes with its presenter) the next one follows.
-    auto* alert = new ui::AlertController("Tovra", m.waiting.takeFirst(), ui::AlertController::Style::Alert, presenter);
-    alert->addAction("OK", ui::AlertController::ActionStyle::Default, [] { showNextMessage(); });
-    QObject::connect(alert, &QObject::destroyed, QCoreApplication::instance(), [] { showNextMessage(); });
-    m.shown = alert;
-    presenter->presentViewController(alert, true);
+    m.presenter->showAlert("Tovra", m.waiting.takeFirst(), [] { showNextMessage(); });
 }
 
 }  // namespace
@@ -226,6 +213,11 @@ void AddressBookHelper::showMessage(const QString& message)
 {
     messages().waiting.append(message);
     showNextMessage();
+}
+
+void AddressBookHelper::setAlertPresenter(AlertPresenter* presenter)
+{
+    messages().presenter = presenter;
 }
 
 void AddressBookHelper::holdMessages()

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+class AlertPresenter;
+
 // The application's only reader of the address book: turns contacts into users for the user cache, and
 // shows the application's alert.
 class AddressBookHelper {
@@ -23,10 +25,12 @@ public:
     // when nobody matches, the match has no number, or access is not granted yet. When it must ask for access
     // first, onGrant runs once the person grants it, so that the caller can look again.
     static std::shared_ptr<User> userForName(const QString& name, const std::function<void()>& onGrant = {});
-    // An alert titled "Tovra" with an "OK" button, on the last screen of the window's navigation stack. The
-    // messages are shown one at a time, in order; one asked for while a screen moves or another is presented
-    // is kept and shown once that has ended.
+    // An alert titled "Tovra" with an "OK" button, which the application's presenter puts on the last screen of
+    // the window's navigation stack. The messages are shown one at a time, in order; one asked for while a
+    // screen moves or another is presented is kept and shown once that has ended.
     static void showMessage(const QString& message);
+    // What puts the alerts on screen; not owned. Without one, messages go unshown.
+    static void setAlertPresenter(AlertPresenter* presenter);
     // While held (holds nest), messages are kept, as during a log-in that moves on to the tabs.
     static void holdMessages();
     static void releaseMessages();

@@ -50,12 +50,12 @@ std::optional<QString> User::initials() const
     return firstCharacter(*m_firstName);
 }
 
-std::optional<ui::Image> User::profileImage() const
+std::optional<QImage> User::profileImage() const
 {
     if (!m_profileImageData)
         return std::nullopt;
-    ui::Image image = ui::Image::fromData(*m_profileImageData);
-    if (image.isNull())
+    QImage image;
+    if (!image.loadFromData(*m_profileImageData))
         return std::nullopt;
     return image;
 }

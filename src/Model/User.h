@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Platform/UI/Image.h"
-
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <optional>
@@ -44,7 +43,7 @@ public:
     std::optional<QString> shortName() const;
     std::optional<QString> initials() const;
     // Decoded from the image data; absent without data or when the data is no image.
-    std::optional<ui::Image> profileImage() const;
+    std::optional<QImage> profileImage() const;
     QString description() const;
 
 private:

@@ -4,6 +4,7 @@
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/TabBar.h"
 #include "Platform/UI/TabBarController.h"
+#include "Platform/UI/TabBarItem.h"
 #include "ViewControllers/LogoTitleView.h"
 
 TovraTableViewController::TovraTableViewController(ui::TableView::Style style, QObject* parent)

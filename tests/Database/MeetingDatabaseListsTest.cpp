@@ -1,5 +1,7 @@
 #include "Database/MeetingDatabase.h"
 #include "Model/CurrentUser.h"
+#include "Platform/UI/Image.h"
+#include "Platform/UI/TabBarItem.h"
 #include "Support/ConsoleCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "App/ScreenPresenters.h"
 #include "Platform/UI/Animations.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Tests look at end states: slides and strokes finish at once.
     ui::Animations::setEnabled(false);
+    // What the data libraries show appears on screen, as in the application.
+    ScreenPresenters presenters;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

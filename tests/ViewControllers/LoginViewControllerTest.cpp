@@ -7,7 +7,7 @@
 #include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/User.h"
 #include "Platform/Contacts/ContactStore.h"
-#include "Platform/Contacts/ContactsAccessPrompt.h"
+#include "Platform/ContactsUI/ContactsAccessPrompt.h"
 #include "Platform/UI/AlertController.h"
 #include "Platform/UI/Animations.h"
 #include "Platform/UI/Button.h"

@@ -485,7 +485,8 @@ TEST_P(OrganizingAnimationsTest, TheTabOnDisplayShowsWhatARefreshFoundWhereThePe
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->meetings().value(0).size() == 1; }, 5000));
     ASSERT_TRUE(letTransitionsRun());
     EXPECT_EQ(screen->meetings()[0][0]->title(), "New");
-    EXPECT_EQ(MeetingDatabase::upcomingTabBarItem()->image()->name(), "tab_upcoming_with_badge");
+    EXPECT_EQ(qobject_cast<ui::TabBarItem*>(MeetingDatabase::upcomingTabBarItem())->image()->name(),
+              "tab_upcoming_with_badge");
     EXPECT_EQ(table->contentOffset(), 200);
     EXPECT_EQ(rowKind(table, focusedRow), focusedTitle);
     EXPECT_EQ(QApplication::focusWidget(), table->cellForRow(focusedRow));

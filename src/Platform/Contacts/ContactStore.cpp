@@ -2,7 +2,6 @@
 
 #include "Platform/Contacts/AddressBookFolder.h"
 #include "Platform/Contacts/ContactNameMatcher.h"
-#include "Platform/Contacts/ContactsAccessPrompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,9 +38,10 @@ const QList<QPair<ContactStore::AuthorizationStatus, QByteArray>>& statusWords()
     return words;
 }
 
-// The prompt, while it is open, and every reply waiting for its answer.
+// The dialog that asks, whether it is open, and every reply waiting for its answer.
 struct Prompt {
     QMutex mutex;
+    ContactStore::AccessPrompt show;
     std::optional<bool> nextAnswer;
     bool open = false;
     QList<ContactStore::AccessReply> waiting;
@@ -58,10 +58,8 @@ void replyOnOwnThread(const ContactStore::AccessReply& reply, bool granted, cons
     QThreadPool::globalInstance()->start([reply, granted, error] { reply(granted, error); });
 }
 
-void answerPrompt(bool allow)
+void replyToWaiting(bool allow)
 {
-    ContactStore::setAuthorizationStatus(allow ? ContactStore::AuthorizationStatus::Authorized
-                                               : ContactStore::AuthorizationStatus::Denied);
     QList<ContactStore::AccessReply> waiting;
     {
         QMutexLocker lock(&prompt().mutex);
@@ -70,6 +68,26 @@ void answerPrompt(bool allow)
     }
     for (const ContactStore::AccessReply& reply : waiting)
         replyOnOwnThread(reply, allow, allow ? QString() : deniedError);
+}
+
+void answerPrompt(bool allow)
+{
+    ContactStore::setAuthorizationStatus(allow ? ContactStore::AuthorizationStatus::Authorized
+                                               : ContactStore::AuthorizationStatus::Denied);
+    replyToWaiting(allow);
+}
+
+void showPrompt()
+{
+    ContactStore::AccessPrompt show;
+    {
+        QMutexLocker lock(&prompt().mutex);
+        show = prompt().show;
+    }
+    if (show)
+        show(answerPrompt);
+    else
+        replyToWaiting(false);
 }
 
 bool checkAccess(QString* error)
@@ -110,6 +128,12 @@ void ContactStore::setAuthorizationStatus(AuthorizationStatus status)
     file.commit();
 }
 
+void ContactStore::setAccessPrompt(AccessPrompt show)
+{
+    QMutexLocker lock(&prompt().mutex);
+    prompt().show = std::move(show);
+}
+
 void ContactStore::setNextPromptAnswer(std::optional<bool> allow)
 {
     QMutexLocker lock(&prompt().mutex);
@@ -148,7 +172,7 @@ void ContactStore::requestAccess(AccessReply reply)
         if (answer)
             answerPrompt(*answer);
         else
-            ContactsAccessPrompt::ask(answerPrompt);
+            showPrompt();
     }, Qt::QueuedConnection);
 }
 

@@ -19,12 +19,17 @@ public:
     // granted, and when refused the reason. Called on a thread of its own: callers move to their own.
     using AccessReply = std::function<void(bool granted, const QString& error)>;
     using ContactVisitor = std::function<void(const Contact& contact, bool& stop)>;
+    // Shows the access dialog; the answer runs once, on the main thread, and the dialog then goes.
+    using AccessPrompt = std::function<void(std::function<void(bool allow)> answer)>;
 
     // The state lives in the application's data folder; anything unreadable there counts as not determined.
     static AuthorizationStatus authorizationStatus();
     // What the person chose; the settings (and tests) change it.
     static void setAuthorizationStatus(AuthorizationStatus status);
 
+    // The store draws nothing: the application installs the dialog at start. Without one, a request that would
+    // ask is refused and nothing is recorded, so that a later request still asks.
+    static void setAccessPrompt(AccessPrompt prompt);
     // Tests answer the next access prompt ahead of time instead of a person; nothing brings the dialog back.
     static void setNextPromptAnswer(std::optional<bool> allow);
 

@@ -2,9 +2,12 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace ui {
 
-// A colour as the screens name it: red, green, blue and alpha in 0..1.
+// A colour as the screens name it: red, green, blue and alpha in 0..1. A value in this header alone, so that
+// a library which names colours (TovraColor) needs no link to the toolkit.
 class Color {
 public:
     constexpr Color() = default;
@@ -33,7 +36,11 @@ public:
     Color withAlpha(double alpha) const { return Color(m_red, m_green, m_blue, alpha); }
     bool isClear() const { return m_alpha <= 0.0; }
 
-    QColor toQColor() const;
+    QColor toQColor() const
+    {
+        const auto unit = [](double value) { return float(std::clamp(value, 0.0, 1.0)); };
+        return QColor::fromRgbF(unit(m_red), unit(m_green), unit(m_blue), unit(m_alpha));
+    }
     operator QColor() const { return toQColor(); }
 
     friend bool operator==(const Color&, const Color&) = default;

@@ -2,7 +2,7 @@
 
 #include "Cells/AttendeeTableViewCell.h"
 #include "Helpers/AddressBookHelper.h"
-#include "Platform/Contacts/ContactPickerViewController.h"
+#include "Platform/ContactsUI/ContactPickerViewController.h"
 #include "Storyboard/StoryboardIdentifiers.h"
 
 AttendeesTableViewController::AttendeesTableViewController(ui::TableView::Style style, QObject* parent)

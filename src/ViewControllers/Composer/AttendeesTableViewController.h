@@ -2,7 +2,7 @@
 
 #include "Cells/AttendeeTableViewCellDelegate.h"
 #include "Model/Meeting.h"
-#include "Platform/Contacts/ContactPickerDelegate.h"
+#include "Platform/ContactsUI/ContactPickerDelegate.h"
 #include "ViewControllers/Composer/MeetingComposerTableViewController.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 #include "Platform/Contacts/ContactStore.h"
-#include "Platform/Contacts/ContactsAccessPrompt.h"
+#include "Platform/ContactsUI/ContactsAccessPrompt.h"
 
 #include "Support/ContactCards.h"
 #include "Support/TemporaryDataFolder.h"
@@ -166,6 +166,29 @@ TEST_F(ContactStoreTest, PromptAsksOnceForRequestsMadeWhileItIsOpen)
         EXPECT_EQ(ContactStore::authorizationStatus(), c.recorded);
         EXPECT_TRUE(QTest::qWaitFor([] { return openPrompt() == nullptr; }, 5000));
     }
+}
+
+TEST_F(ContactStoreTest, WithoutAnInstalledPromptARequestIsRefusedAndTheNextOneStillAsks)
+{
+    ContactStore::setAuthorizationStatus(Status::NotDetermined);
+    ContactStore::setAccessPrompt({});
+    Replies refused;
+    store.requestAccess(refused.collector());
+    const bool answered = refused.waitFor(1);
+    ContactStore::setAccessPrompt(&contacts::ContactsAccessPrompt::ask);
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(refused.at(0).granted);
+    EXPECT_TRUE(refused.at(0).error.contains("denied")) << refused.at(0).error.toStdString();
+    EXPECT_EQ(ContactStore::authorizationStatus(), Status::NotDetermined) << "nobody was asked";
+
+    Replies asked;
+    store.requestAccess(asked.collector());
+    ASSERT_TRUE(QTest::qWaitFor([] { return openPrompt() != nullptr; }, 5000));
+    QTest::mouseClick(openPrompt()->findChild<QPushButton*>("AllowButton"), Qt::LeftButton);
+    ASSERT_TRUE(asked.waitFor(1));
+    EXPECT_TRUE(asked.at(0).granted);
+    EXPECT_EQ(ContactStore::authorizationStatus(), Status::Authorized);
+    EXPECT_TRUE(QTest::qWaitFor([] { return openPrompt() == nullptr; }, 5000));
 }
 
 TEST_F(ContactStoreTest, ReadsNothingWithoutAccess)

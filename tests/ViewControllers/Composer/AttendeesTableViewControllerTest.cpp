@@ -2,8 +2,8 @@
 
 #include "Cells/AttendeeTableViewCell.h"
 #include "Database/UserDatabase.h"
-#include "Platform/Contacts/ContactPickerViewController.h"
 #include "Platform/Contacts/ContactStore.h"
+#include "Platform/ContactsUI/ContactPickerViewController.h"
 #include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationBar.h"

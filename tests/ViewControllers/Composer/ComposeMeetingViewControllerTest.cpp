@@ -1,7 +1,7 @@
 #include "ComposerFixture.h"
 
 #include "Database/MeetingDatabase.h"
-#include "Platform/Contacts/ContactPickerViewController.h"
+#include "Platform/ContactsUI/ContactPickerViewController.h"
 #include "Platform/UI/Animations.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Button.h"

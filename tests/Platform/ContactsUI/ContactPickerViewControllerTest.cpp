@@ -1,6 +1,6 @@
-#include "Platform/Contacts/ContactPickerViewController.h"
+#include "Platform/ContactsUI/ContactPickerViewController.h"
 
-#include "Platform/Contacts/ContactPickerDelegate.h"
+#include "Platform/ContactsUI/ContactPickerDelegate.h"
 #include "Platform/UI/Animations.h"
 #include "Platform/UI/InputBlocker.h"
 #include "Platform/UI/Window.h"

@@ -1,4 +1,4 @@
-#include "Platform/Contacts/ContactsAccessPrompt.h"
+#include "Platform/ContactsUI/ContactsAccessPrompt.h"
 
 #include "Platform/UI/Font.h"
 #include "Platform/UI/Window.h"

@@ -1,8 +1,8 @@
-#include "Platform/Contacts/ContactPickerViewController.h"
+#include "Platform/ContactsUI/ContactPickerViewController.h"
 
 #include "Platform/Contacts/AddressBookFolder.h"
 #include "Platform/Contacts/ContactNameMatcher.h"
-#include "Platform/Contacts/ContactPickerDelegate.h"
+#include "Platform/ContactsUI/ContactPickerDelegate.h"
 #include "Platform/UI/Color.h"
 #include "Platform/UI/Font.h"
 
