@@ -622,7 +622,7 @@ TEST(StoreDamageTest, ALargeStoreIsCheckedBesideTheOpenAndRepairedAtTheNextStart
     const LargestCheckedAtOpen large(0);
     const ClosedStore store(3);
     const auto& [ids, before, path, original] = store;
-    for (const QString table : {"scalars", "members"}) {
+    for (const QString table : {"scalars", "objects"}) {
         SCOPED_TRACE(table.toStdString());
         // The last byte of a leaf page ends one of its entries: here, the row it points to.
         const auto [start, size] = indexRootPage(path, table);
