@@ -70,25 +70,26 @@ QString unescaped(QStringView part)
 {
     if (isPlain(part))
         return part.toString();
+    if (std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return unescapedBytes(part);
     // Texts of our own escape only "%" and ",", single bytes both, which read straight into the text; an escaped
     // byte of a longer sequence takes the way through UTF-8.
     QString text;
     text.reserve(part.size());
-    for (qsizetype i = 0; i < part.size(); ++i) {
-        const QChar c = part[i];
-        if (c.isSurrogate())
-            return unescapedBytes(part);
-        const int high = c == u'%' && i + 2 < part.size() ? hexValue(part[i + 1].toLatin1()) : -1;
+    qsizetype from = 0;
+    for (qsizetype i = part.indexOf(u'%'); i >= 0; i = part.indexOf(u'%', i + 1)) {
+        const int high = i + 2 < part.size() ? hexValue(part[i + 1].toLatin1()) : -1;
         const int low = high >= 0 ? hexValue(part[i + 2].toLatin1()) : -1;
-        if (low < 0) {
-            text += c;
+        if (low < 0)
             continue;
-        }
         if (high >= 8)
             return unescapedBytes(part);
+        text += part.sliced(from, i - from);
         text += QChar(high * 16 + low);
+        from = i + 3;
         i += 2;
     }
+    text += part.sliced(from);
     return text;
 }
 
