@@ -221,15 +221,14 @@ bool processEventsUntil(Condition condition)
 }
 
 // The log-in as a person makes it on a freshly started application, with nothing in the keychain: the name typed on
-// the log-in screen in a phone-sized window, then the tap on "log in", until the first frame that shows the tabs. A
-// password hash is measured beside it in each run, so that what the log-in costs beyond the hash it cannot do
-// without is the figure.
+// the log-in screen in a phone-sized window, then the tap on "log in", until the first frame that shows the tabs. Its
+// target is one password hash, which the log-in cannot do without and which has a figure of its own, plus a margin.
 void LogInTapToTheFrame(benchmark::State& state, Size size, const QString& user, const QString& name,
                         const QString& target)
 {
     ConsoleToFile console;
     Figure figure(state, name, target, "ms",
-                  "from the tap on \"log in\" to the first frame of the tabs, less one password hash timed beside it");
+                  "from the tap on \"log in\" to the first frame of the tabs, one password hash included");
     contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
     writeTheUsersCards();
     BenchStores::use(size);
@@ -263,16 +262,14 @@ void LogInTapToTheFrame(benchmark::State& state, Size size, const QString& user,
             state.SkipWithError(shown ? "the store shows the user no meeting" : "the log-in did not lead to the tabs");
             return;
         }
-        const auto hashStart = Figure::now();
-        benchmark::DoNotOptimize(backend::PasswordHash::of(Account::accountPassword()));
-        figure.add(wait - Figure::millisecondsSince(hashStart));
+        figure.add(wait);
     }
     Account::logout();
 }
 
 void OnePasswordHash(benchmark::State& state)
 {
-    Figure figure(state, "one password hash", "report", "ms", "the hash a log-in by password verifies");
+    Figure figure(state, "one password hash", "report", "ms", "the hash a log-in by password verifies, alone");
     for (auto _ : state) {
         const auto start = Figure::now();
         benchmark::DoNotOptimize(backend::PasswordHash::of(Account::accountPassword()));
@@ -601,13 +598,13 @@ BENCHMARK_CAPTURE(ReturnToTheFrame, busyStore, Size::Busy, BenchStores::busyUser
     ->Iterations(2);
 BENCHMARK(OnePasswordHash)->Iterations(5);
 BENCHMARK_CAPTURE(LogInTapToTheFrame, small, Size::Large, BenchStores::user(),
-                  "log-in tap to the frame beyond one password hash, 200 meetings in a store of 200,000", "report")
+                  "log-in tap to the frame, 200 meetings in a store of 200,000", "report")
     ->Iterations(5);
 BENCHMARK_CAPTURE(LogInTapToTheFrame, busy, Size::Large, BenchStores::busyUser(),
-                  "log-in tap to the frame beyond one password hash, 10,000 meetings of the user's own", "under 100")
+                  "log-in tap to the frame, 10,000 meetings of the user's own", "under one password hash + 100")
     ->Iterations(3);
 BENCHMARK_CAPTURE(LogInTapToTheFrame, busyStore, Size::Busy, BenchStores::busyUser(),
-                  "log-in tap to the frame beyond one password hash, 100,000 meetings of the user's own", "report")
+                  "log-in tap to the frame, 100,000 meetings of the user's own", "report")
     ->Iterations(2);
 BENCHMARK_CAPTURE(LogInStatements, busy, Size::Large,
                   "the floor: the statements of the log-in finds, 10,000 meetings of the user's own")
