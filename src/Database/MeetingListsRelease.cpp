@@ -1,12 +1,15 @@
 #include "Database/MeetingListsRelease.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <utility>
 
 namespace {
 
+// The frame that shows a refresh comes well within this pause after it; the slices start once it is over.
+constexpr int pauseMilliseconds = 250;
 // A slice takes well under a millisecond, so a tap that comes meanwhile waits no longer than that.
 constexpr qsizetype sliceMeetings = 256;
 
@@ -14,12 +17,6 @@ MeetingDatabase::MeetingLists& waiting()
 {
     static MeetingDatabase::MeetingLists lists;
     return lists;
-}
-
-bool& sliceScheduled()
-{
-    static bool scheduled = false;
-    return scheduled;
 }
 
 void freeOneSlice()
@@ -41,17 +38,20 @@ void freeOneSlice()
     }
 }
 
-void scheduleSlice()
+// Owned by the application, so that it goes before the event loop does.
+QTimer* sliceTimer()
 {
-    if (sliceScheduled() || waiting().isEmpty())
-        return;
-    sliceScheduled() = true;
-    // Posted behind the events waiting, so that they go first.
-    QTimer::singleShot(0, QCoreApplication::instance(), [] {
-        sliceScheduled() = false;
-        freeOneSlice();
-        scheduleSlice();
-    });
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [] {
+            freeOneSlice();
+            if (!waiting().isEmpty())
+                sliceTimer()->start(0);
+        });
+    }
+    return timer;
 }
 
 }  // namespace
@@ -65,7 +65,8 @@ void MeetingListsRelease::letGo(MeetingDatabase::MeetingLists lists)
         if (!list.isEmpty())
             waiting().append(std::move(list));
     }
-    scheduleSlice();
+    if (!waiting().isEmpty())
+        sliceTimer()->start(pauseMilliseconds);
 }
 
 bool MeetingListsRelease::pending()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -38,17 +39,22 @@ bool released()
 
 }  // namespace
 
-TEST(MeetingListsReleaseTest, ABusyUsersListsAreFreedOverSeveralTurnsOfTheEventLoopNeverInsideTheCall)
+TEST(MeetingListsReleaseTest, ABusyUsersListsAreFreedOverSeveralTurnsOfTheEventLoopAfterTheNextFrame)
 {
     QList<std::weak_ptr<Meeting>> watched;
     MeetingListsRelease::letGo(listsOf({4000, 0, 3000}, watched));
     EXPECT_EQ(alive(watched), 7000);
     EXPECT_TRUE(MeetingListsRelease::pending());
-
+    // The turn that paints the frame frees nothing.
     QCoreApplication::processEvents();
-    const qsizetype afterOneTurn = alive(watched);
-    EXPECT_LT(afterOneTurn, 7000);
-    EXPECT_GT(afterOneTurn, 0);
+    EXPECT_EQ(alive(watched), 7000);
+
+    // Turn by turn, until the first slice: the rest waits for later turns.
+    QDeadlineTimer deadline(5000);
+    while (alive(watched) == 7000 && !deadline.hasExpired())
+        QCoreApplication::processEvents();
+    EXPECT_LT(alive(watched), 7000);
+    EXPECT_GT(alive(watched), 0);
 
     ASSERT_TRUE(released());
     EXPECT_EQ(alive(watched), 0);
