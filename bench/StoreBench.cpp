@@ -3,24 +3,34 @@
 #include "Figure.h"
 #include "ConsoleToFile.h"
 
+#include "Database/Account.h"
 #include "Database/MeetingDatabase.h"
+#include "Database/MeetingListsRelease.h"
 #include "Model/CurrentUser.h"
 #include "Model/Meeting.h"
 #include "Platform/Backend/Client.h"
 #include "Platform/Backend/Document.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Object.h"
+#include "Platform/Backend/PasswordHash.h"
 #include "Platform/Backend/Query.h"
 #include "Platform/Backend/TextCache.h"
+#include "Platform/Backend/User.h"
+#include "Platform/Contacts/AddressBookFolder.h"
 #include "Platform/Contacts/ContactStore.h"
+#include "Platform/UI/Button.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/TextField.h"
 #include "Platform/UI/Window.h"
 #include "Storyboard/MainStoryboard.h"
 #include "Storyboard/MainTabBarController.h"
 #include "Storyboard/StoryboardIdentifiers.h"
+#include "ViewControllers/LoginViewController.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <variant>
@@ -42,6 +52,13 @@ void logInReads()
     MeetingDatabase::refreshAll();
     benchmark::DoNotOptimize(MeetingDatabase::getAttendingMeetings());
     benchmark::DoNotOptimize(MeetingDatabase::getHostingMeetings());
+}
+
+// Somebody comes back long after the last refresh, whose replaced lists are let go by then.
+void oldListsLetGo()
+{
+    while (MeetingListsRelease::pending())
+        QCoreApplication::processEvents();
 }
 
 qsizetype listedMeetings()
@@ -68,8 +85,7 @@ bool findsTheUsersMeetings(benchmark::State& state, Size size, const QString& us
 double timedLogInReads(Size size, const QString& user)
 {
     BenchStores::signIn(size, user);
-    // What the last run replaced is let go by the time somebody logs in again.
-    QThreadPool::globalInstance()->waitForDone();
+    oldListsLetGo();
     const auto start = Figure::now();
     logInReads();
     return Figure::millisecondsSince(start);
@@ -110,8 +126,7 @@ void ReturnToForeground(benchmark::State& state, Size size, const QString& name,
     if (!findsTheUsersMeetings(state, size, BenchStores::busyUser()))
         return;
     for (auto _ : state) {
-        // The window comes back long after the last refresh, whose replaced lists are let go by then.
-        QThreadPool::globalInstance()->waitForDone();
+        oldListsLetGo();
         const auto start = Figure::now();
         logInReads();
         QCoreApplication::processEvents();
@@ -141,12 +156,123 @@ void ReturnToTheFrame(benchmark::State& state, Size size, const QString& user, c
     };
     settled();
     for (auto _ : state) {
-        QThreadPool::globalInstance()->waitForDone();
+        oldListsLetGo();
         settled();
         const auto start = Figure::now();
         MeetingDatabase::refreshAll();
         QCoreApplication::processEvents();
         window.repaint();
+        figure.add(Figure::millisecondsSince(start));
+    }
+}
+
+// Who types which name on the log-in screen: the address book holds a card for each of the two users.
+struct Person {
+    QString typedName;
+    QString username;
+};
+
+Person personOf(const QString& username)
+{
+    return {username == BenchStores::user() ? QStringLiteral("Sofia Alvarez") : QStringLiteral("Mara Lindqvist"),
+            username};
+}
+
+void writeTheUsersCards()
+{
+    const QString folder = contacts::AddressBookFolder::path();
+    QFile file(folder + "/bench-users.vcf");
+    if (file.exists())
+        return;
+    QDir().mkpath(folder);
+    QByteArray cards;
+    for (const QString& username : {BenchStores::user(), BenchStores::busyUser()}) {
+        const QStringList names = personOf(username).typedName.split(' ');
+        // The number as people write it; its digits are the user name.
+        const QString number = QString("+%1 (%2) %3-%4")
+                                   .arg(username.left(1), username.mid(1, 3), username.mid(4, 3), username.mid(7));
+        cards += QString("BEGIN:VCARD\r\nVERSION:3.0\r\nN:%2;%1;;;\r\nFN:%1 %2\r\nTEL;TYPE=CELL:%3\r\nEND:VCARD\r\n")
+                     .arg(names.first(), names.last(), number)
+                     .toUtf8();
+    }
+    if (file.open(QIODevice::WriteOnly))
+        file.write(cards);
+}
+
+// The user's account in the store, made once, and nobody signed in.
+void makeTheAccount(const QString& username)
+{
+    if (!Account::login(username, Account::accountPassword())) {
+        backend::User user;
+        user.setUsername(username);
+        user.setPassword(Account::accountPassword());
+        std::optional<backend::Error> error;
+        user.signUp(error);
+    }
+    Account::logout();
+}
+
+template <typename Condition>
+bool processEventsUntil(Condition condition)
+{
+    for (int turn = 0; turn < 100000 && !condition(); ++turn)
+        QCoreApplication::processEvents();
+    return condition();
+}
+
+// The log-in as a person makes it on a freshly started application, with nothing in the keychain: the name typed on
+// the log-in screen in a phone-sized window, then the tap on "log in", until the first frame that shows the tabs. Its
+// target is one password hash, which the log-in cannot do without and which has a figure of its own, plus a margin.
+void LogInTapToTheFrame(benchmark::State& state, Size size, const QString& user, const QString& name,
+                        const QString& target)
+{
+    ConsoleToFile console;
+    Figure figure(state, name, target, "ms",
+                  "from the tap on \"log in\" to the first frame of the tabs, one password hash included");
+    contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
+    writeTheUsersCards();
+    BenchStores::use(size);
+    makeTheAccount(user);
+    for (auto _ : state) {
+        Account::logout();
+        oldListsLetGo();
+        ui::Window window;
+        auto* root = qobject_cast<ui::NavigationController*>(
+            MainStoryboard::shared().instantiateInitialViewController());
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+        auto* login = qobject_cast<LoginViewController*>(root->viewControllers().value(0));
+        login->nameTextField()->setText(personOf(user).typedName);
+        login->lookUpTypedName();
+        if (!processEventsUntil([login] { return login->user() != nullptr; })) {
+            state.SkipWithError("the address book does not find the user's card");
+            return;
+        }
+        QCoreApplication::processEvents();
+        window.repaint();
+        const auto start = Figure::now();
+        login->actionButton()->sendActions();
+        const bool shown = processEventsUntil([root] {
+            auto* tabs = qobject_cast<MainTabBarController*>(root->topViewController());
+            return tabs && tabs->isViewLoaded() && tabs->view()->isVisible();
+        });
+        window.repaint();
+        const double wait = Figure::millisecondsSince(start);
+        if (!shown || listedMeetings() == 0) {
+            state.SkipWithError(shown ? "the store shows the user no meeting" : "the log-in did not lead to the tabs");
+            return;
+        }
+        figure.add(wait);
+    }
+    Account::logout();
+}
+
+void OnePasswordHash(benchmark::State& state)
+{
+    Figure figure(state, "one password hash", "report", "ms", "the hash a log-in by password verifies, alone");
+    for (auto _ : state) {
+        const auto start = Figure::now();
+        benchmark::DoNotOptimize(backend::PasswordHash::of(Account::accountPassword()));
         figure.add(Figure::millisecondsSince(start));
     }
 }
@@ -180,10 +306,10 @@ void ListedMeetingsMemory(benchmark::State& state)
     for (auto _ : state) {
         MeetingDatabase::attendingMeetings() = {};
         MeetingDatabase::hostingMeetings() = {};
-        QThreadPool::globalInstance()->waitForDone();
+        oldListsLetGo();
         const double before = inUse();
         logInReads();
-        QThreadPool::globalInstance()->waitForDone();
+        oldListsLetGo();
         figure.add((inUse() - before) / (1024 * 1024));
     }
 }
@@ -469,6 +595,16 @@ BENCHMARK_CAPTURE(ReturnToTheFrame, busy, Size::Large, BenchStores::busyUser(),
     ->Iterations(3);
 BENCHMARK_CAPTURE(ReturnToTheFrame, busyStore, Size::Busy, BenchStores::busyUser(),
                   "return to the frame, 100,000 meetings of the user's own", "under 1,000")
+    ->Iterations(2);
+BENCHMARK(OnePasswordHash)->Iterations(5);
+BENCHMARK_CAPTURE(LogInTapToTheFrame, small, Size::Large, BenchStores::user(),
+                  "log-in tap to the frame, 200 meetings in a store of 200,000", "report")
+    ->Iterations(5);
+BENCHMARK_CAPTURE(LogInTapToTheFrame, busy, Size::Large, BenchStores::busyUser(),
+                  "log-in tap to the frame, 10,000 meetings of the user's own", "under one password hash + 100")
+    ->Iterations(3);
+BENCHMARK_CAPTURE(LogInTapToTheFrame, busyStore, Size::Busy, BenchStores::busyUser(),
+                  "log-in tap to the frame, 100,000 meetings of the user's own", "report")
     ->Iterations(2);
 BENCHMARK_CAPTURE(LogInStatements, busy, Size::Large,
                   "the floor: the statements of the log-in finds, 10,000 meetings of the user's own")

@@ -2,6 +2,7 @@
 
 #include "Database/Account.h"
 #include "Database/MeetingListsNotifier.h"
+#include "Database/MeetingListsRelease.h"
 #include "Database/MeetingOutbox.h"
 #include "Database/MeetingWrite.h"
 #include "Database/SynchronousStep.h"
@@ -14,7 +15,6 @@
 #include "Platform/ConsoleBurst.h"
 
 #include <QPointer>
-#include <QThreadPool>
 
 #include <utility>
 
@@ -102,26 +102,13 @@ void findFailed(const backend::Error& error)
         MeetingOutbox::noteUnreachable();
 }
 
-// Lists that may hold the last references to thousands of meetings are let go on another thread, so that the
-// main thread does not free them inside a refresh. Fewer are freed here: handing them over costs more than their
-// freeing, and a thread freeing beside the main thread's allocations holds up both on the allocator's lock.
-void letGoElsewhere(MeetingDatabase::MeetingLists lists)
-{
-    constexpr qsizetype freedInPlace = 1000;
-    qsizetype meetings = 0;
-    for (const MeetingDatabase::MeetingList& list : std::as_const(lists))
-        meetings += list.size();
-    if (meetings >= freedInPlace)
-        QThreadPool::globalInstance()->start([lists = std::move(lists)]() mutable { lists = {}; });
-}
-
 // Where the refresh puts what it found.
 void replaceLists(MeetingDatabase::MeetingLists attending, MeetingDatabase::MeetingLists hosting)
 {
     MeetingDatabase::MeetingLists before = std::exchange(MeetingDatabase::attendingMeetings(), std::move(attending)) +
                                            std::exchange(MeetingDatabase::hostingMeetings(), std::move(hosting));
     MeetingListsNotifier::listsReplaced(before, MeetingDatabase::attendingMeetings() + MeetingDatabase::hostingMeetings());
-    letGoElsewhere(std::move(before));
+    MeetingListsRelease::letGo(std::move(before));
 }
 
 // The meetings the query finds, each made as its object is read; nothing when the find failed, after the console
@@ -170,7 +157,7 @@ std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTi
         }
     }
     // The declined ones go with it.
-    letGoElsewhere({std::move(*found)});
+    MeetingListsRelease::letGo({std::move(*found)});
     MeetingDatabase::setHasUnansweredMeetings(unanswered);
     return result;
 }

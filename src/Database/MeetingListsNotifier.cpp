@@ -17,6 +17,9 @@ void MeetingListsNotifier::listsReplaced(const MeetingDatabase::MeetingLists& be
 MeetingListsNotifier::Changes MeetingListsNotifier::changesBetween(const MeetingDatabase::MeetingLists& before,
                                                                    const MeetingDatabase::MeetingLists& after)
 {
+    // A refresh that found what was held, in the same places, changed nothing: the usual return to the foreground.
+    if (sameMeetings(before, after))
+        return {};
     // What was held before and not found again is left in here at the end: gone.
     QHash<QString, const Meeting*> unmatched;
     for (const MeetingDatabase::MeetingList& list : before) {

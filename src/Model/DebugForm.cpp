@@ -14,15 +14,27 @@ void appendTwoDigits(QString& line, int value)
 // surrogate shows as U+FFFD and U+FEFF is left out.
 void DebugForm::appendText(QString& result, const QString& value)
 {
+    // Units that show as they are go in by runs, not one by one.
+    const auto plain = [](char16_t unit) {
+        return unit >= 0x20 && unit != u'"' && unit != u'\\' && (unit < 0x7f || unit > 0x9f)
+               && (unit < 0xd800 || unit > 0xdfff) && unit != 0xfeff;
+    };
     result += u'"';
+    const QChar* units = value.constData();
     const qsizetype size = value.size();
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = value[i];
+        const qsizetype run = i;
+        while (i < size && plain(units[i].unicode()))
+            ++i;
+        result.append(units + run, i - run);
+        if (i == size)
+            break;
+        const QChar c = units[i];
         const char16_t unit = c.unicode();
         if (c.isSurrogate()) {
-            if (c.isHighSurrogate() && i + 1 < size && value[i + 1].isLowSurrogate()) {
+            if (c.isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate()) {
                 result += c;
-                result += value[++i];
+                result += units[++i];
             } else {
                 result += QChar(QChar::ReplacementCharacter);
             }
@@ -37,13 +49,9 @@ void DebugForm::appendText(QString& result, const QString& value)
         case 0: result += u"\\0"; break;
         case 0xfeff: break;
         default:
-            if (unit < 0x20 || (unit >= 0x7f && unit <= 0x9f)) {
-                result += u"\\u{";
-                result += QString::number(unit, 16);
-                result += u'}';
-            } else {
-                result += c;
-            }
+            result += u"\\u{";
+            result += QString::number(unit, 16);
+            result += u'}';
         }
     }
     result += u'"';

@@ -44,10 +44,9 @@ bool isPlain(QStringView part)
     return std::none_of(part.cbegin(), part.cend(), [](QChar c) { return c == u'%' || c.isSurrogate(); });
 }
 
-QString unescaped(QStringView part)
+// Read through UTF-8, byte by byte, so that escaped bytes that are not UTF-8 read as replacement characters.
+QString unescapedBytes(QStringView part)
 {
-    if (isPlain(part))
-        return part.toString();
     const QByteArray bytes = part.toUtf8();
     QByteArray decoded;
     decoded.reserve(bytes.size());
@@ -65,6 +64,33 @@ QString unescaped(QStringView part)
     QStringDecoder decoder(QStringDecoder::Utf8,
                            QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return decoder.decode(decoded);
+}
+
+QString unescaped(QStringView part)
+{
+    if (isPlain(part))
+        return part.toString();
+    if (std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return unescapedBytes(part);
+    // Texts of our own escape only "%" and ",", single bytes both, which read straight into the text; an escaped
+    // byte of a longer sequence takes the way through UTF-8.
+    QString text;
+    text.reserve(part.size());
+    qsizetype from = 0;
+    for (qsizetype i = part.indexOf(u'%'); i >= 0; i = part.indexOf(u'%', i + 1)) {
+        const int high = i + 2 < part.size() ? hexValue(part[i + 1].toLatin1()) : -1;
+        const int low = high >= 0 ? hexValue(part[i + 2].toLatin1()) : -1;
+        if (low < 0)
+            continue;
+        if (high >= 8)
+            return unescapedBytes(part);
+        text += part.sliced(from, i - from);
+        text += QChar(high * 16 + low);
+        from = i + 3;
+        i += 2;
+    }
+    text += part.sliced(from);
+    return text;
 }
 
 }  // namespace

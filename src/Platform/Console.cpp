@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringEncoder>
 
 #include <cstdio>
 
@@ -32,9 +33,13 @@ void console(const QString& line)
         currentSink()(line);
         return;
     }
-    const QByteArray text = line.toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-    std::fputc('\n', stdout);
+    // Encoded into one buffer kept for every line, with the line's end: a refresh writes thousands of lines.
+    static QByteArray bytes;
+    bytes.resize(line.size() * 3 + 1);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    char* end = encoder.appendToBuffer(bytes.data(), line);
+    *end++ = '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(end - bytes.constData()), stdout);
     if (!ConsoleBurst::isOpen())
         std::fflush(stdout);
 }

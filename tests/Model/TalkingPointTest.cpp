@@ -13,6 +13,8 @@ TEST(TalkingPoint, StoredFormEscapesOnlyCommaAndPercentAndReadsBack)
     };
     const std::vector<Case> cases = {
         {"budget, hiring", {}, "budget%2C hiring"},
+        {QString::fromUtf8("caf\xc3\xa9, d\xc3\xa9j\xc3\xa0 vu, 100%"), {"5550001"},
+         QString::fromUtf8("caf\xc3\xa9%2C d\xc3\xa9j\xc3\xa0 vu%2C 100%25,5550001")},
         {"100%", {}, "100%25"},
         {"", {}, ""},
         {"agenda", {""}, "agenda,"},
@@ -44,6 +46,7 @@ TEST(TalkingPoint, ForeignStoredTextsGiveOnePointWithoutLosingParts)
     const std::vector<Case> cases = {
         {"%41ll hands", "All hands", {}},
         {"%e2%82%ac cost,%35550001", QString::fromUtf8("\xe2\x82\xac cost"), {"5550001"}},
+        {"cost%2C %e2%82%ac", QString::fromUtf8("cost, \xe2\x82\xac"), {}},
         {"50%", "50%", {}},
         {"5%,%4", "5%", {"%4"}},
         {"%zz,%%41", "%zz", {"%A"}},

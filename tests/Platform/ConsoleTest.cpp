@@ -11,6 +11,39 @@
 
 #include <unistd.h>
 
+namespace {
+
+// While it lives, the standard output goes into a temporary file.
+class OutputToFile {
+public:
+    OutputToFile()
+    {
+        m_file.open();
+        std::fflush(stdout);
+        m_standardOutput = dup(STDOUT_FILENO);
+        dup2(int(m_file.handle()), STDOUT_FILENO);
+    }
+    ~OutputToFile()
+    {
+        std::fflush(stdout);
+        dup2(m_standardOutput, STDOUT_FILENO);
+        close(m_standardOutput);
+    }
+    qint64 written() const { return QFile(m_file.fileName()).size(); }
+    QByteArray text() const
+    {
+        std::fflush(stdout);
+        QFile file(m_file.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_standardOutput = -1;
+};
+
+}  // namespace
+
 TEST(Console, CaptureCollectsLinesInOrderAndReleasesTheSink)
 {
     {
@@ -48,30 +81,47 @@ TEST(Console, EachLineOfAWriterComesOutWhole)
 
 TEST(Console, ABurstWritesItsLinesOutWhenItEnds)
 {
-    QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    std::fflush(stdout);
-    const int standardOutput = dup(STDOUT_FILENO);
-    dup2(int(file.handle()), STDOUT_FILENO);
-    const auto written = [&file] { return QFile(file.fileName()).size(); };
     qint64 duringBurst = -1;
+    qint64 afterBurst = -1;
+    qint64 afterOwnLine = -1;
     {
-        const platform::ConsoleBurst burst;
+        const OutputToFile output;
+        const auto written = [&output] { return output.written(); };
         {
-            const platform::ConsoleBurst inner;
-            platform::console("first of the burst");
+            const platform::ConsoleBurst burst;
+            {
+                const platform::ConsoleBurst inner;
+                platform::console("first of the burst");
+            }
+            platform::console(QStringLiteral("second of the burst"));
+            duringBurst = written();
         }
-        platform::console(QStringLiteral("second of the burst"));
-        duringBurst = written();
+        afterBurst = written();
+        platform::console("on its own");
+        afterOwnLine = written();
     }
-    const qint64 afterBurst = written();
-    platform::console("on its own");
-    const qint64 afterOwnLine = written();
-    std::fflush(stdout);
-    dup2(standardOutput, STDOUT_FILENO);
-    close(standardOutput);
 
     EXPECT_EQ(duringBurst, 0);
     EXPECT_EQ(afterBurst, qint64(sizeof("first of the burst\nsecond of the burst\n") - 1));
     EXPECT_EQ(afterOwnLine, afterBurst + qint64(sizeof("on its own\n") - 1));
+}
+
+TEST(Console, LinesReachTheOutputAsUtf8EachWithItsEnd)
+{
+    const QString accented = QString::fromUtf8("caf\xc3\xa9 \xf0\x9f\x8e\x89 \xe2\x82\xac");
+    const QString longLine = QString(5000, QChar(0x00e9));
+    QByteArray written;
+    {
+        const OutputToFile output;
+        platform::console(accented);
+        platform::console(longLine);
+        platform::console("");
+        platform::console("short after a long one");
+        // A lone half of a pair is written as the replacement character, never held back for the next line.
+        platform::console(QString("half ") + QChar(0xd83c));
+        platform::console("next");
+        written = output.text();
+    }
+    EXPECT_EQ(written, accented.toUtf8() + "\n" + longLine.toUtf8() +
+                           "\n\nshort after a long one\nhalf \xef\xbf\xbd\nnext\n");
 }
