@@ -147,20 +147,6 @@ void saveByTheirHosts(const ByHost& byHost)
     }
 }
 
-// The store makes the index rows of a key at the first find on it: a store just made or moved has the keys of the
-// log-in's finds named once, so that no timed find makes their rows and nothing else of it is read before.
-void makeLogInRows()
-{
-    std::optional<backend::Error> error;
-    backend::Query("Meeting")
-        .whereKeyContainsAll("attendees", {backend::Value(BenchStores::user())})
-        .whereKeyEqualTo("host", BenchStores::user())
-        .whereKeyEqualTo("status", "Sent")
-        .whereKeyGreaterThanOrEqualTo("startDate", QDateTime::currentDateTime())
-        .orderByAscending("startDate")
-        .findObjects(error);
-}
-
 bool isMade()
 {
     std::optional<backend::Error> error;
@@ -236,10 +222,12 @@ void BenchStores::use(Size size)
     // The server shows its objects only to those signed in; the marker is the user's.
     if (onServer)
         signInOnServer(user());
-    // A store of an earlier layout is moved here, as the application's first open moves it.
-    bool moved = false;
-    if (!onServer)
-        backend::Store::open([&moved](qint64, qint64) { moved = true; });
+    // A store of an earlier layout is moved here, as the application's first open moves it, with the rows of the
+    // keys of the log-in's finds, which a new store has from the start.
+    if (!onServer) {
+        MeetingDatabase::indexFoundKeys();
+        backend::Store::open();
+    }
     const bool made = !isMade();
     if (made) {
         std::fprintf(stderr, "making the store of %d meetings...\n", meetingCount(size));
@@ -267,8 +255,6 @@ void BenchStores::use(Size size)
         CurrentUser::setUsername(signedIn);
     if (!onServer)
         backend::Store::open();
-    if (!onServer && (made || moved))
-        makeLogInRows();
 }
 
 void BenchStores::signIn(Size size, const QString& username)

@@ -50,6 +50,7 @@ bool AppDelegate::setUpServicesAndAppearance()
 {
     backend::Client::enableLocalDatastore();
     backend::Client::setApplicationId(QStringLiteral(TOVRA_APPLICATION_ID), QStringLiteral(TOVRA_CLIENT_KEY));
+    MeetingDatabase::indexFoundKeys();
     // A store that cannot be opened is told once, here, rather than only through the failures that follow.
     if (backend::Store::isConfigured()) {
         StoreMoveProgress progress;

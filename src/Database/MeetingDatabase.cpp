@@ -11,6 +11,7 @@
 #include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Query.h"
+#include "Platform/Backend/Store.h"
 #include "Platform/Console.h"
 #include "Platform/ConsoleBurst.h"
 
@@ -135,17 +136,40 @@ std::optional<MeetingDatabase::MeetingList> meetingsFound(const backend::Query& 
     return meetings;
 }
 
+// The finds of a refresh; the store is told their keys before it opens (indexFoundKeys).
+backend::Query attendingQuery(const QString& me, const QDateTime& now)
+{
+    return backend::Query(meetingClass)
+        .whereKeyContainsAll("attendees", {backend::Value(me)})
+        .whereKeyEqualTo("status", "Sent")
+        .whereKeyGreaterThanOrEqualTo("startDate", now)
+        .orderByAscending("startDate");
+}
+
+backend::Query sentHostingQuery(const QString& me, const QDateTime& now)
+{
+    return backend::Query(meetingClass)
+        .whereKeyEqualTo("host", me)
+        .whereKeyEqualTo("status", "Sent")
+        .whereKeyGreaterThanOrEqualTo("startDate", now)
+        .orderByAscending("startDate");
+}
+
+backend::Query draftsQuery(const QString& me)
+{
+    return backend::Query(meetingClass)
+        .whereKeyEqualTo("host", me)
+        .whereKeyEqualTo("status", "Unsent")
+        .orderByAscending("startDate");
+}
+
 std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTime& now)
 {
     MeetingDatabase::MeetingLists result{{}, {}};
     bool unanswered = false;
     const QString me = CurrentUser::username();
-    auto found = meetingsFound(backend::Query(meetingClass)
-                                   .whereKeyContainsAll("attendees", {backend::Value(me)})
-                                   .whereKeyEqualTo("status", "Sent")
-                                   .whereKeyGreaterThanOrEqualTo("startDate", now)
-                                   .orderByAscending("startDate"),
-                               "Error occurred when finding objects in datbase.", true);
+    auto found =
+        meetingsFound(attendingQuery(me, now), "Error occurred when finding objects in datbase.", true);
     if (!found)
         return std::nullopt;
     for (const auto& meeting : std::as_const(*found)) {
@@ -164,24 +188,26 @@ std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTi
 
 std::optional<MeetingDatabase::MeetingList> findSentHostingMeetings(const QDateTime& now)
 {
-    return meetingsFound(backend::Query(meetingClass)
-                             .whereKeyEqualTo("host", CurrentUser::username())
-                             .whereKeyEqualTo("status", "Sent")
-                             .whereKeyGreaterThanOrEqualTo("startDate", now)
-                             .orderByAscending("startDate"),
+    return meetingsFound(sentHostingQuery(CurrentUser::username(), now),
                          "Error occurred when finding hosting meetings in datbase.", false);
 }
 
 std::optional<MeetingDatabase::MeetingList> findDrafts()
 {
-    return meetingsFound(backend::Query(meetingClass)
-                             .whereKeyEqualTo("host", CurrentUser::username())
-                             .whereKeyEqualTo("status", "Unsent")
-                             .orderByAscending("startDate"),
+    return meetingsFound(draftsQuery(CurrentUser::username()),
                          "Error occurred when finding unsent meetings in datbase.", false);
 }
 
 }  // namespace
+
+void MeetingDatabase::indexFoundKeys()
+{
+    QStringList keys;
+    for (const backend::Query& query : {attendingQuery({}, {}), sentHostingQuery({}, {}), draftsQuery({})})
+        keys += query.keys();
+    keys.removeDuplicates();
+    backend::Store::indexKeys(meetingClass, keys);
+}
 
 MeetingDatabase::MeetingLists MeetingDatabase::getAttendingMeetings()
 {

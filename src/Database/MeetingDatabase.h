@@ -38,6 +38,9 @@ public:
     // already holds an answer of the user.
     static void respondToMeeting(const std::shared_ptr<Meeting>& meeting);
 
+    // Names to the local store, before it opens, the keys the finds of a refresh constrain or order by, so that it
+    // keeps their index rows from its making or its move to a new layout on.
+    static void indexFoundKeys();
     // Replaces both lists by what the backend holds: the writes waiting for it, then three synchronous finds,
     // in one step. A list whose find fails stays as it was.
     static void refreshAll();

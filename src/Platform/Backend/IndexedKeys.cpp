@@ -7,6 +7,8 @@
 #include "Platform/Console.h"
 
 #include <QHash>
+#include <QMap>
+#include <QMutex>
 
 namespace backend {
 
@@ -22,7 +24,8 @@ bool mark(SqliteConnection& connection, qint64 key)
 }
 
 // The rows of the keys for every object of the class; a damaged object has none, as after a rebuild.
-bool writeRows(SqliteConnection& connection, const QString& className, const QSet<qint64>& keys)
+bool writeRows(SqliteConnection& connection, const QString& className, const QSet<qint64>& keys,
+               const std::function<void()>& each)
 {
     SqliteStatement objects =
         connection.statement("SELECT seq, id, document, checksum FROM objects WHERE class_name = ?");
@@ -47,11 +50,85 @@ bool writeRows(SqliteConnection& connection, const QString& className, const QSe
             if (!StoreRows::insertIndexRows(connection, objects.integer(0), it.key(), it.value()))
                 return false;
         }
+        if (each)
+            each();
     }
     return !objects.failed();
 }
 
+// Marks the keys of the class that have no rows and writes their rows, in the open transaction.
+bool addRows(SqliteConnection& connection, const QString& className, const QStringList& keys,
+             const std::function<void()>& each = {})
+{
+    QSet<qint64> added;
+    for (const QString& key : keys) {
+        // Another connection may have made them meanwhile.
+        const auto id = StoreRows::keyId(connection, className, key);
+        const auto indexed = id ? StoreRows::isIndexed(connection, *id) : std::nullopt;
+        if (!indexed || (!*indexed && !mark(connection, *id)))
+            return false;
+        if (!*indexed)
+            added.insert(*id);
+    }
+    return added.isEmpty() || writeRows(connection, className, added, each);
+}
+
+struct Named {
+    QMutex mutex;
+    QMap<QString, QStringList> keys;
+};
+
+Named& named()
+{
+    static Named instance;
+    return instance;
+}
+
 }  // namespace
+
+void IndexedKeys::name(const QString& className, const QStringList& keys)
+{
+    Named& all = named();
+    QMutexLocker lock(&all.mutex);
+    if (keys.isEmpty())
+        all.keys.remove(className);
+    else
+        all.keys.insert(className, keys);
+}
+
+bool IndexedKeys::makeNamed(SqliteConnection& connection, const Store::MoveProgress& progress)
+{
+    QMap<QString, QStringList> keys;
+    {
+        Named& all = named();
+        QMutexLocker lock(&all.mutex);
+        keys = all.keys;
+    }
+    qint64 total = 0;
+    if (progress && !keys.isEmpty()) {
+        SqliteStatement count = connection.statement("SELECT count(*) FROM objects");
+        if (!count.next())
+            return false;
+        total = count.integer(0);
+    }
+    qint64 done = 0;
+    const auto each = [&] {
+        if (progress)
+            progress(++done, total);
+    };
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        if (!addRows(connection, it.key(), it.value(), each))
+            return false;
+    }
+    return true;
+}
+
+bool IndexedKeys::anyNamed()
+{
+    Named& all = named();
+    QMutexLocker lock(&all.mutex);
+    return !all.keys.isEmpty();
+}
 
 std::optional<Error> IndexedKeys::ensure(SqliteConnection& connection, const QString& className,
                                          const QStringList& keys)
@@ -69,20 +146,7 @@ std::optional<Error> IndexedKeys::ensure(SqliteConnection& connection, const QSt
         return std::nullopt;
     if (!connection.execute("BEGIN IMMEDIATE"))
         return StoreRows::storeError(what, connection);
-    bool ok = true;
-    QSet<qint64> added;
-    for (const QString& key : std::as_const(missing)) {
-        // Another connection may have made them meanwhile.
-        const auto id = StoreRows::keyId(connection, className, key);
-        const auto indexed = id ? StoreRows::isIndexed(connection, *id) : std::nullopt;
-        ok = indexed && (*indexed || mark(connection, *id));
-        if (!ok)
-            break;
-        if (!*indexed)
-            added.insert(*id);
-    }
-    ok = ok && (added.isEmpty() || writeRows(connection, className, added)) && connection.execute("COMMIT");
-    if (!ok) {
+    if (!addRows(connection, className, missing) || !connection.execute("COMMIT")) {
         const Error failure = StoreRows::storeError(what, connection);
         StoreRows::rollback(connection);
         return failure;

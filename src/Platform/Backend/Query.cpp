@@ -52,6 +52,22 @@ bool Query::findEachObject(std::optional<Error>& error, const std::function<void
     }, error);
 }
 
+QStringList Query::keys() const
+{
+    return keysOf(m_constraints, m_orderKey);
+}
+
+QStringList Query::keysOf(const QList<Constraint>& constraints, const std::optional<QString>& orderKey)
+{
+    QStringList keys;
+    for (const Constraint& constraint : constraints)
+        keys.append(constraint.key);
+    if (orderKey)
+        keys.append(*orderKey);
+    keys.removeDuplicates();
+    return keys;
+}
+
 void Query::getObjectInBackground(const QString& objectId, GetCompletion completion) const
 {
     BackgroundQueue::run([engine = Client::engine(), className = m_className, objectId,

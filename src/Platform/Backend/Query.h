@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -47,6 +48,10 @@ public:
         QString key;
         Value value;
     };
+
+    // The keys the find constrains or orders by, each once: those the store keeps index rows of.
+    QStringList keys() const;
+    static QStringList keysOf(const QList<Constraint>& constraints, const std::optional<QString>& orderKey);
 
 private:
     QString m_className;

@@ -57,6 +57,18 @@ std::optional<Error> Store::open(const MoveProgress& progress)
     return error;
 }
 
+std::optional<Error> Store::indexKeys(const QString& className, const QStringList& keys)
+{
+    if (auto invalid = NameCheck::check(className, Error::Code::InvalidClassName))
+        return invalid;
+    for (const QString& key : keys) {
+        if (auto invalid = NameCheck::check(key, Error::Code::InvalidKeyName))
+            return invalid;
+    }
+    IndexedKeys::name(className, keys);
+    return std::nullopt;
+}
+
 std::optional<Error> Store::saveObject(StoredObject& object, bool existing)
 {
     if (auto invalid = NameCheck::check(object.className, Error::Code::InvalidClassName))
@@ -240,13 +252,8 @@ bool Store::findObjects(const QString& className, const QList<Query::Constraint>
     SqliteConnection* db = StoreConnection::current(error);
     if (!db)
         return false;
-    QStringList keys;
-    for (const Query::Constraint& constraint : constraints)
-        keys.append(constraint.key);
-    if (orderKey)
-        keys.append(*orderKey);
     // A store that cannot take the rows of a key new to finds still answers, from every object of the class.
-    if (IndexedKeys::ensure(*db, className, keys))
+    if (IndexedKeys::ensure(*db, className, Query::keysOf(constraints, orderKey)))
         plan = FindPlan::readingEveryObject(className, constraints, orderKey);
     SqliteStatement select = db->statement(plan->sql);
     for (const StoreRows::Bound& bound : std::as_const(plan->bindings))

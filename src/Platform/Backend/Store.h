@@ -35,6 +35,11 @@ public:
     // store cannot be opened. A store of an earlier layout is moved to the current one here, telling progress
     // as it goes; a move that failed is not tried again until the store is configured again.
     static std::optional<Error> open(const MoveProgress& progress = {});
+    // The keys of the class that the application's finds constrain or order by, named before the store opens, in
+    // place of those named for it before: a new store keeps their index rows from the start and a move from an
+    // earlier layout makes them, so that no find has to. A key a find names that was not named here gets its rows
+    // at that find.
+    static std::optional<Error> indexKeys(const QString& className, const QStringList& keys);
 
     // existing: the object was saved or fetched before, so it must still be there. With a revision the save
     // happens only while the stored object is at it (else RevisionConflict, and nothing is written); without one

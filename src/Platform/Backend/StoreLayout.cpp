@@ -1,6 +1,7 @@
 #include "Platform/Backend/StoreLayout.h"
 
 #include "Platform/Backend/Document.h"
+#include "Platform/Backend/IndexedKeys.h"
 #include "Platform/Backend/LegacyField.h"
 #include "Platform/Backend/SqliteConnection.h"
 #include "Platform/Backend/StoreRows.h"
@@ -13,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 // Layout of the store, one SQLite file in WAL mode:
 //   objects    one row per object: seq (the creation order), id, class_name, created_at, updated_at, revision
 //              (1 when made, one more at every save), document, every value of the object in the binary form
@@ -24,8 +27,9 @@
 //   members    (key_id, kind, value, seq): each distinct element of a top-level list (a null element as an empty
 //              blob, a list element as its Document form), keyed in that order: contains-all. A save or a delete
 //              finds an object's rows from the document it replaces.
-//   indexed_keys (key_id): the keys that have rows in scalars and members, those a find has constrained or
-//              ordered by; the first such find makes the rows of its keys. The others are kept in documents only.
+//   indexed_keys (key_id): the keys that have rows in scalars and members: those the application named as its
+//              finds' (from the making or the move of the store on), and any other a find has constrained or
+//              ordered by (from that find on). The others are kept in documents only.
 //   accounts, session, and meta (the client key's hash, the layout's version, and a copy of key_names with its
 //   checksum, against which key_names and its index are checked at open).
 // scalars and members change in the transaction that writes the object's row. A find is one statement, which
@@ -80,8 +84,8 @@ const char* const revisionsAdded[] = {
 const char* const checksumsAdded[] = {
     "ALTER TABLE objects ADD COLUMN checksum INTEGER NOT NULL DEFAULT 0",
 };
-// Index rows are kept for the keys finds use only: the rows go, and the first find on a key makes its rows again.
-// Layout 4 also held each list element a second time, by object.
+// Index rows are kept for the keys finds use only: the rows go, and those of the named keys are made again in the
+// move. Layout 4 also held each list element a second time, by object.
 const char* const rowsForFoundKeysOnly[] = {
     "DROP INDEX IF EXISTS members_by_object",
     "DELETE FROM scalars",
@@ -272,6 +276,19 @@ std::optional<Error> StoreLayout::upgrade(SqliteConnection& connection, const QS
     }
     std::optional<Error> failure;
     const auto layout = layoutOf(connection);
+    // The passes over the objects are told as one count: the earlier layout's own pass where it has one, then the
+    // making of the rows of the keys the application named.
+    const bool earlierPass = layout && *layout >= FieldRowsLayout && *layout < 4;
+    const int passes = std::max(1, int(earlierPass) + int(IndexedKeys::anyNamed()));
+    qint64 told = 0;
+    const auto pass = [&](int index) -> Store::MoveProgress {
+        if (!progress)
+            return {};
+        return [&, index](qint64 done, qint64 total) {
+            told = index * total + done;
+            progress(told, passes * total);
+        };
+    };
     if (!layout) {
         failure = StoreRows::storeError(what, connection);
     } else if (*layout == UnknownLayout) {
@@ -281,15 +298,10 @@ std::optional<Error> StoreLayout::upgrade(SqliteConnection& connection, const QS
             failure = runAll(connection, revisionsAdded, std::size(revisionsAdded), what);
         if (!failure && *layout < 4)
             failure = runAll(connection, checksumsAdded, std::size(checksumsAdded), what);
-        if (!failure && *layout < 4 && !fillChecksums(connection, progress))
+        if (!failure && *layout < 4 && !fillChecksums(connection, pass(0)))
             failure = StoreRows::storeError(what, connection);
         if (!failure)
             failure = runAll(connection, rowsForFoundKeysOnly, std::size(rowsForFoundKeysOnly), what);
-        // No step before went through the objects one by one.
-        const auto total = !failure && *layout == 4 && progress
-                               ? rowCount(connection, "SELECT count(*) FROM objects") : std::nullopt;
-        if (total)
-            progress(*total, *total);
         SqliteStatement update = connection.statement("UPDATE meta SET value = ? WHERE name = 'layout'");
         if (!failure && !update.bind(qint64(CurrentLayout)).run())
             failure = StoreRows::storeError(what, connection);
@@ -299,7 +311,7 @@ std::optional<Error> StoreLayout::upgrade(SqliteConnection& connection, const QS
             failure = runAll(connection, legacySetAside, std::size(legacySetAside), what);
         if (!failure)
             failure = runAll(connection, currentSchema, std::size(currentSchema), what);
-        if (!failure && legacy && !copyLegacyObjects(connection, progress))
+        if (!failure && legacy && !copyLegacyObjects(connection, pass(0)))
             failure = StoreRows::storeError(what, connection);
         if (!failure && legacy)
             failure = runAll(connection, legacyRemoval, std::size(legacyRemoval), what);
@@ -310,6 +322,13 @@ std::optional<Error> StoreLayout::upgrade(SqliteConnection& connection, const QS
                 failure = StoreRows::storeError(what, connection);
         }
     }
+    if (!failure && layout && *layout != CurrentLayout &&
+        !IndexedKeys::makeNamed(connection, pass(earlierPass ? 1 : 0)))
+        failure = StoreRows::storeError(what, connection);
+    const auto total = !failure && isMove && progress ? rowCount(connection, "SELECT count(*) FROM objects")
+                                                      : std::nullopt;
+    if (total && told < passes * *total)
+        progress(passes * *total, passes * *total);
     // The pages of the old layout are given back after the commit; a kill meanwhile leaves that to the next start.
     if (!failure && *layout != EmptyStore && *layout != CurrentLayout &&
         !connection.execute("INSERT OR REPLACE INTO meta (name, value) VALUES ('vacuum_pending', '1')"))

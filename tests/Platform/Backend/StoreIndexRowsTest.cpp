@@ -2,10 +2,14 @@
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Object.h"
 #include "Platform/Backend/Query.h"
+#include "Platform/Backend/Store.h"
 
 #include "Support/ReadOnlyFile.h"
 #include "Support/TemporaryBackend.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -15,6 +19,7 @@ using backend::Client;
 using backend::Error;
 using backend::Object;
 using backend::Query;
+using backend::Store;
 using backend::Value;
 
 namespace {
@@ -48,6 +53,30 @@ QStringList titles(const Query& query)
     EXPECT_FALSE(error.has_value()) << (error ? error->debugText().toStdString() : "");
     return found;
 }
+
+// The keys of the refresh's finds, named to the store for one test.
+class NamedKeys {
+public:
+    NamedKeys() { EXPECT_FALSE(Store::indexKeys("Meeting", {"attendees", "status", "startDate", "host"})); }
+    ~NamedKeys() { Store::indexKeys("Meeting", {}); }
+};
+
+// Counts the commits of the store's connections while it lives.
+class CommitWatch {
+public:
+    CommitWatch()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "watch");
+        db.setDatabaseName(Client::databasePath());
+        EXPECT_TRUE(db.open());
+    }
+    ~CommitWatch() { QSqlDatabase::removeDatabase("watch"); }
+    qint64 version() const
+    {
+        QSqlQuery query("PRAGMA data_version", QSqlDatabase::database("watch"));
+        return query.next() ? query.value(0).toLongLong() : -1;
+    }
+};
 
 void save(const QString& title, const QMap<QString, Value>& values)
 {
@@ -141,4 +170,58 @@ TEST(StoreIndexRowsTest, AStoreThatCannotTakeNewRowsAnswersFromTheDocuments)
         EXPECT_EQ(titles(query), expected);
     }
     EXPECT_FALSE(rowsByKey().isEmpty());
+}
+
+// The keys named before the store opens have rows from the move of an earlier store on, as the earlier layout held
+// them, so the first finds of a log-in write nothing; a key nobody named still gets its rows at its first find.
+TEST(StoreIndexRowsTest, AMovedStoreHasTheNamedKeysRowsBeforeAnyFind)
+{
+    TemporaryBackend backend;
+    const NamedKeys named;
+    QDir().mkpath(QFileInfo(Client::databasePath()).absolutePath());
+    ASSERT_TRUE(QFile::copy(QString(TOVRA_BACKEND_FIXTURES "/layout-4.sqlite"), Client::databasePath()));
+    QFile::setPermissions(Client::databasePath(), QFile::ReadOwner | QFile::WriteOwner);
+    QList<std::pair<qint64, qint64>> steps;
+    EXPECT_FALSE(Store::open([&steps](qint64 done, qint64 total) { steps.append({done, total}); }));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last().first, steps.last().second);
+    for (qsizetype i = 1; i < steps.size(); ++i)
+        EXPECT_LT(steps[i - 1].first, steps[i].first);
+    const QMap<QString, qint64> moved{{"attendees", 4}, {"host", 3}, {"startDate", 2}, {"status", 3}};
+    EXPECT_EQ(rowsByKey(), moved);
+
+    const CommitWatch commits;
+    const qint64 before = commits.version();
+    const std::vector<std::pair<Query, QStringList>> cases = {
+        {Query("Meeting")
+             .whereKeyContainsAll("attendees", {Value("5550001")})
+             .whereKeyEqualTo("status", "Sent")
+             .orderByAscending("startDate"),
+         {QString::fromUtf8("Planning, \"quoted\" Ünïcode")}},
+        {Query("Meeting").whereKeyEqualTo("host", "5551234").whereKeyEqualTo("status", "Unsent"), {"Draft"}},
+    };
+    for (const auto& [query, expected] : cases) {
+        SCOPED_TRACE(expected.join(',').toStdString());
+        EXPECT_EQ(titles(query), expected);
+    }
+    EXPECT_EQ(commits.version(), before);
+
+    EXPECT_EQ(titles(Query("Meeting").whereKeyEqualTo("title", "Draft")), QStringList{"Draft"});
+    EXPECT_NE(commits.version(), before);
+    EXPECT_EQ(rowsByKey().value("title"), 2);
+}
+
+// A new store keeps the named keys' rows from its first save on.
+TEST(StoreIndexRowsTest, ANewStoreHasTheNamedKeysIndexedFromTheStart)
+{
+    TemporaryBackend backend;
+    const NamedKeys named;
+    EXPECT_FALSE(Store::open());
+    save("a", {{"host", "1"}, {"status", "Sent"}, {"attendees", QStringList{"2", "3"}}, {"location", "Room 4"}});
+    ASSERT_TRUE(TemporaryBackend::waitForBackgroundWork());
+    EXPECT_EQ(rowsByKey(), (QMap<QString, qint64>{{"attendees", 2}, {"host", 1}, {"status", 1}}));
+    const CommitWatch commits;
+    const qint64 before = commits.version();
+    EXPECT_EQ(titles(Query("Meeting").whereKeyEqualTo("host", "1").orderByAscending("startDate")), QStringList{"a"});
+    EXPECT_EQ(commits.version(), before);
 }
