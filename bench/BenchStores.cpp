@@ -85,23 +85,40 @@ std::shared_ptr<Meeting> meeting(QRandomGenerator& random, const QString& whom, 
     return made;
 }
 
-// Signs the user in on the server, making the account first when there is none.
-void signInOnServer(const QString& username)
+bool logIn(const QString& username, std::optional<backend::Error>& error)
+{
+    error.reset();
+    return backend::User::logIn(username, Account::accountPassword(), error).has_value();
+}
+
+bool signUp(const QString& username, std::optional<backend::Error>& error)
+{
+    backend::User user;
+    user.setUsername(username);
+    user.setPassword(Account::accountPassword());
+    error.reset();
+    return user.signUp(error) && logIn(username, error);
+}
+
+// When a sign-in tries to make the account.
+enum class SignUp { WhenLogInFails, First };
+
+// Signs the user in on the server, making the account when there is none. A new one is made before a log-in is
+// tried: the server slows down an address after its failed log-ins, and the store is made of a thousand hosts'
+// accounts from one address.
+void signInOnServer(const QString& username, SignUp signUpWhen = SignUp::WhenLogInFails)
 {
     if (const auto current = backend::User::currentUser(); current && current->username() == username) {
         CurrentUser::setUsername(username);
         return;
     }
     std::optional<backend::Error> error;
-    if (!backend::User::logIn(username, Account::accountPassword(), error)) {
-        backend::User user;
-        user.setUsername(username);
-        user.setPassword(Account::accountPassword());
-        error.reset();
-        if (!user.signUp(error) || !backend::User::logIn(username, Account::accountPassword(), error)) {
-            std::fprintf(stderr, "cannot sign %s in on the server\n", qPrintable(username));
-            std::exit(1);
-        }
+    const bool signedIn = signUpWhen == SignUp::First ? signUp(username, error) || logIn(username, error)
+                                                     : logIn(username, error) || signUp(username, error);
+    if (!signedIn) {
+        std::fprintf(stderr, "cannot sign %s in on the server: %s\n", qPrintable(username),
+                     error ? qPrintable(error->debugText()) : "no reason given");
+        std::exit(1);
     }
     CurrentUser::setUsername(username);
 }
@@ -140,7 +157,7 @@ void saveByTheirHosts(const ByHost& byHost)
 {
     int started = 0;
     for (auto host = byHost.cbegin(); host != byHost.cend(); ++host) {
-        signInOnServer(host.key());
+        signInOnServer(host.key(), SignUp::First);
         for (const std::shared_ptr<Meeting>& record : host.value())
             save(*record, started);
         backend::Client::waitUntilIdle(600000);
