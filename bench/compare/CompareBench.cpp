@@ -1,0 +1,140 @@
+#include "AllocationCount.h"
+#include "BenchStores.h"
+#include "ConsoleToFile.h"
+#include "Figure.h"
+
+#include "Database/MeetingDatabase.h"
+#include "Platform/Contacts/ContactStore.h"
+#include "Platform/UI/Window.h"
+#include "Storyboard/MainStoryboard.h"
+#include "Storyboard/MainTabBarController.h"
+#include "Storyboard/StoryboardIdentifiers.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <algorithm>
+
+// The figures of a user with 200 meetings, written against what the builds compared have in common: the user's
+// refresh, the return to the foreground and to the frame, and the heap allocations of the refresh. Each build
+// makes its stores with its own save path; the content is the same.
+namespace {
+
+using Size = BenchStores::Size;
+
+// The second of the tabs.
+constexpr int upcomingTab = 1;
+
+void refresh()
+{
+    MeetingDatabase::refreshAll();
+    benchmark::DoNotOptimize(MeetingDatabase::getAttendingMeetings());
+    benchmark::DoNotOptimize(MeetingDatabase::getHostingMeetings());
+}
+
+qsizetype listedMeetings()
+{
+    qsizetype listed = 0;
+    for (const auto& lists : {MeetingDatabase::attendingMeetings(), MeetingDatabase::hostingMeetings()}) {
+        for (const auto& list : lists)
+            listed += list.size();
+    }
+    return listed;
+}
+
+// Signs the user in on the store and reads the lists once: a store that shows the user nothing measures nothing.
+bool signedInWithMeetings(benchmark::State& state, Size size)
+{
+    BenchStores::signIn(size, BenchStores::user());
+    refresh();
+    if (listedMeetings() > 0)
+        return true;
+    state.SkipWithError("the store shows the user no meeting");
+    return false;
+}
+
+// Times one step after the lists an earlier refresh replaced are let go, as they are by the next time somebody
+// waits.
+template <typename Step>
+double timed(const Step& step)
+{
+    QThreadPool::globalInstance()->waitForDone();
+    const auto start = Figure::now();
+    step();
+    return Figure::millisecondsSince(start);
+}
+
+void LogInReads(benchmark::State& state, Size size, const QString& name)
+{
+    ConsoleToFile console;
+    Figure figure(state, name, "report", "ms");
+    if (!signedInWithMeetings(state, size))
+        return;
+    for (auto _ : state)
+        figure.add(timed(refresh));
+}
+
+void ReturnToForeground(benchmark::State& state)
+{
+    ConsoleToFile console;
+    Figure figure(state, "return to the foreground, 200 meetings in a store of 200,000", "report", "ms");
+    if (!signedInWithMeetings(state, Size::Large))
+        return;
+    for (auto _ : state) {
+        figure.add(timed([] {
+            refresh();
+            QCoreApplication::processEvents();
+        }));
+    }
+}
+
+// With the upcoming tab on display in a phone-sized window: the refresh, the screens' reload, the window painted.
+void ReturnToTheFrame(benchmark::State& state)
+{
+    ConsoleToFile console;
+    Figure figure(state, "return to the frame, 200 meetings in a store of 200,000", "report", "ms");
+    contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
+    if (!signedInWithMeetings(state, Size::Large))
+        return;
+    ui::Window window;
+    auto* tabs = MainStoryboard::shared().instantiate<MainTabBarController>(scene::mainTabBarController);
+    window.setRootViewController(tabs);
+    window.makeKeyAndVisible();
+    tabs->setSelectedIndex(upcomingTab);
+    const auto painted = [&window] {
+        QCoreApplication::processEvents();
+        window.repaint();
+    };
+    painted();
+    for (auto _ : state) {
+        QThreadPool::globalInstance()->waitForDone();
+        painted();
+        figure.add(timed([&painted] {
+            MeetingDatabase::refreshAll();
+            painted();
+        }));
+    }
+}
+
+void AllocationsPerListedMeeting(benchmark::State& state)
+{
+    ConsoleToFile console;
+    Figure figure(state, "heap allocations per listed meeting, log-in finds of 200 in a store of 200,000", "report",
+                  "allocations");
+    if (!signedInWithMeetings(state, Size::Large))
+        return;
+    for (auto _ : state) {
+        const quint64 before = AllocationCount::total();
+        MeetingDatabase::refreshAll();
+        const quint64 made = AllocationCount::total() - before;
+        figure.add(double(made) / double(std::max<qsizetype>(listedMeetings(), 1)));
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(LogInReads, small, Size::Small, "log-in finds, 200 meetings in a store of 10,000")->Iterations(20);
+BENCHMARK_CAPTURE(LogInReads, large, Size::Large, "log-in finds, 200 meetings in a store of 200,000")->Iterations(20);
+BENCHMARK(ReturnToForeground)->Iterations(20);
+BENCHMARK(ReturnToTheFrame)->Iterations(10);
+BENCHMARK(AllocationsPerListedMeeting)->Iterations(2);
