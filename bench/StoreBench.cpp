@@ -1,4 +1,5 @@
 #include "AllocationCount.h"
+#include "BenchLists.h"
 #include "BenchStores.h"
 #include "Figure.h"
 #include "ConsoleToFile.h"
@@ -46,14 +47,6 @@ using Size = BenchStores::Size;
 // The second of the tabs.
 constexpr int upcomingTab = 1;
 
-// What a log-in reads: the three finds, their console lines and the sorted lists.
-void logInReads()
-{
-    MeetingDatabase::refreshAll();
-    benchmark::DoNotOptimize(MeetingDatabase::getAttendingMeetings());
-    benchmark::DoNotOptimize(MeetingDatabase::getHostingMeetings());
-}
-
 // Somebody comes back long after the last refresh, whose replaced lists are let go by then.
 void oldListsLetGo()
 {
@@ -61,33 +54,12 @@ void oldListsLetGo()
         QCoreApplication::processEvents();
 }
 
-qsizetype listedMeetings()
-{
-    qsizetype listed = 0;
-    for (const auto& lists : {MeetingDatabase::attendingMeetings(), MeetingDatabase::hostingMeetings()}) {
-        for (const auto& list : lists)
-            listed += list.size();
-    }
-    return listed;
-}
-
-// Signs the user in and reads the lists once: a store in which the user has no meeting measures nothing.
-bool findsTheUsersMeetings(benchmark::State& state, Size size, const QString& user)
-{
-    BenchStores::signIn(size, user);
-    logInReads();
-    if (listedMeetings() > 0)
-        return true;
-    state.SkipWithError("the store shows the user no meeting");
-    return false;
-}
-
 double timedLogInReads(Size size, const QString& user)
 {
     BenchStores::signIn(size, user);
     oldListsLetGo();
     const auto start = Figure::now();
-    logInReads();
+    BenchLists::logInReads();
     return Figure::millisecondsSince(start);
 }
 
@@ -98,7 +70,7 @@ void LogInReads(benchmark::State& state, Size size, const QString& user, const Q
 {
     ConsoleToFile console;
     Figure figure(state, name, target, "ms", warmRefresh);
-    if (!findsTheUsersMeetings(state, size, user))
+    if (!BenchLists::findsTheUsersMeetings(state, size, user))
         return;
     for (auto _ : state)
         figure.add(timedLogInReads(size, user));
@@ -113,7 +85,7 @@ void BusyLogInReadsInAFreshProcess(benchmark::State& state)
                   "the three finds, their console lines and the sorted lists, as a process's first refresh");
     for (auto _ : state) {
         figure.add(timedLogInReads(Size::Large, BenchStores::busyUser()));
-        if (listedMeetings() == 0)
+        if (BenchLists::listedMeetings() == 0)
             state.SkipWithError("the store shows the user no meeting");
     }
 }
@@ -123,12 +95,12 @@ void ReturnToForeground(benchmark::State& state, Size size, const QString& name,
 {
     ConsoleToFile console;
     Figure figure(state, name, target, "ms", warmRefresh + " and the notice to the screens handled");
-    if (!findsTheUsersMeetings(state, size, BenchStores::busyUser()))
+    if (!BenchLists::findsTheUsersMeetings(state, size, BenchStores::busyUser()))
         return;
     for (auto _ : state) {
         oldListsLetGo();
         const auto start = Figure::now();
-        logInReads();
+        BenchLists::logInReads();
         QCoreApplication::processEvents();
         figure.add(Figure::millisecondsSince(start));
     }
@@ -143,7 +115,7 @@ void ReturnToTheFrame(benchmark::State& state, Size size, const QString& user, c
     Figure figure(state, name, target, "ms",
                   "the refresh of the return to the foreground, the screens' reload and the frame painted");
     contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
-    if (!findsTheUsersMeetings(state, size, user))
+    if (!BenchLists::findsTheUsersMeetings(state, size, user))
         return;
     ui::Window window;
     auto* tabs = MainStoryboard::shared().instantiate<MainTabBarController>(scene::mainTabBarController);
@@ -258,7 +230,7 @@ void LogInTapToTheFrame(benchmark::State& state, Size size, const QString& user,
         });
         window.repaint();
         const double wait = Figure::millisecondsSince(start);
-        if (!shown || listedMeetings() == 0) {
+        if (!shown || BenchLists::listedMeetings() == 0) {
             state.SkipWithError(shown ? "the store shows the user no meeting" : "the log-in did not lead to the tabs");
             return;
         }
@@ -282,13 +254,13 @@ void AllocationsPerListedMeeting(benchmark::State& state)
     ConsoleToFile console;
     BenchStores::use(Size::Large);
     CurrentUser::setUsername(BenchStores::busyUser());
-    logInReads();
+    BenchLists::logInReads();
     Figure figure(state, "heap allocations per listed meeting, log-in finds of 10,000", "report", "allocations");
     for (auto _ : state) {
         const quint64 before = AllocationCount::total();
         MeetingDatabase::refreshAll();
         const quint64 made = AllocationCount::total() - before;
-        figure.add(double(made) / double(std::max<qsizetype>(listedMeetings(), 1)));
+        figure.add(double(made) / double(std::max<qsizetype>(BenchLists::listedMeetings(), 1)));
     }
 }
 
@@ -308,7 +280,7 @@ void ListedMeetingsMemory(benchmark::State& state)
         MeetingDatabase::hostingMeetings() = {};
         oldListsLetGo();
         const double before = inUse();
-        logInReads();
+        BenchLists::logInReads();
         oldListsLetGo();
         figure.add((inUse() - before) / (1024 * 1024));
     }
@@ -323,7 +295,7 @@ void ServerLogInReads(benchmark::State& state, const QString& user, const QStrin
         state.SkipWithError("no server given in TOVRA_BENCH_SERVER_URL (scripts/bench starts one)");
         return;
     }
-    if (!findsTheUsersMeetings(state, Size::Server, user))
+    if (!BenchLists::findsTheUsersMeetings(state, Size::Server, user))
         return;
     for (auto _ : state)
         figure.add(timedLogInReads(Size::Server, user));
@@ -443,7 +415,7 @@ void LogInStatements(benchmark::State& state, Size size, const QString& name)
 {
     ConsoleToFile console;
     Figure figure(state, name, "report", "ms", "the three statements of the log-in finds, stepped on the SQLite C API");
-    if (!findsTheUsersMeetings(state, size, BenchStores::busyUser()))
+    if (!BenchLists::findsTheUsersMeetings(state, size, BenchStores::busyUser()))
         return;
     sqlite3* db = directConnection();
     sqlite3_stmt* statements[3] = {nullptr, nullptr, nullptr};
@@ -496,7 +468,7 @@ void ClientFindRatioWithListsLoaded(benchmark::State& state)
     ConsoleToFile console;
     BenchStores::use(Size::Large);
     CurrentUser::setUsername(BenchStores::busyUser());
-    logInReads();
+    BenchLists::logInReads();
     ClientFindRatio(state, "client find ÷ the same statement through the SQLite C API, the busy user's lists loaded",
                     Rows::Bare);
 }
@@ -506,7 +478,7 @@ void ClientFindRatioToDecodedRows(benchmark::State& state)
     ConsoleToFile console;
     BenchStores::use(Size::Large);
     CurrentUser::setUsername(BenchStores::busyUser());
-    logInReads();
+    BenchLists::logInReads();
     ClientFindRatio(state,
                     "client find ÷ the same statement, each row checked and decoded into values by the project's "
                     "decoder, the busy user's lists loaded",

@@ -1,4 +1,5 @@
 #include "AllocationCount.h"
+#include "BenchLists.h"
 #include "BenchStores.h"
 #include "ConsoleToFile.h"
 #include "Figure.h"
@@ -25,34 +26,6 @@ using Size = BenchStores::Size;
 // The second of the tabs.
 constexpr int upcomingTab = 1;
 
-void refresh()
-{
-    MeetingDatabase::refreshAll();
-    benchmark::DoNotOptimize(MeetingDatabase::getAttendingMeetings());
-    benchmark::DoNotOptimize(MeetingDatabase::getHostingMeetings());
-}
-
-qsizetype listedMeetings()
-{
-    qsizetype listed = 0;
-    for (const auto& lists : {MeetingDatabase::attendingMeetings(), MeetingDatabase::hostingMeetings()}) {
-        for (const auto& list : lists)
-            listed += list.size();
-    }
-    return listed;
-}
-
-// Signs the user in on the store and reads the lists once: a store that shows the user nothing measures nothing.
-bool signedInWithMeetings(benchmark::State& state, Size size)
-{
-    BenchStores::signIn(size, BenchStores::user());
-    refresh();
-    if (listedMeetings() > 0)
-        return true;
-    state.SkipWithError("the store shows the user no meeting");
-    return false;
-}
-
 // Times one step after the lists an earlier refresh replaced are let go, as they are by the next time somebody
 // waits.
 template <typename Step>
@@ -68,21 +41,21 @@ void LogInReads(benchmark::State& state, Size size, const QString& name)
 {
     ConsoleToFile console;
     Figure figure(state, name, "report", "ms");
-    if (!signedInWithMeetings(state, size))
+    if (!BenchLists::findsTheUsersMeetings(state, size, BenchStores::user()))
         return;
     for (auto _ : state)
-        figure.add(timed(refresh));
+        figure.add(timed(BenchLists::logInReads));
 }
 
 void ReturnToForeground(benchmark::State& state)
 {
     ConsoleToFile console;
     Figure figure(state, "return to the foreground, 200 meetings in a store of 200,000", "report", "ms");
-    if (!signedInWithMeetings(state, Size::Large))
+    if (!BenchLists::findsTheUsersMeetings(state, Size::Large, BenchStores::user()))
         return;
     for (auto _ : state) {
         figure.add(timed([] {
-            refresh();
+            BenchLists::logInReads();
             QCoreApplication::processEvents();
         }));
     }
@@ -94,7 +67,7 @@ void ReturnToTheFrame(benchmark::State& state)
     ConsoleToFile console;
     Figure figure(state, "return to the frame, 200 meetings in a store of 200,000", "report", "ms");
     contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
-    if (!signedInWithMeetings(state, Size::Large))
+    if (!BenchLists::findsTheUsersMeetings(state, Size::Large, BenchStores::user()))
         return;
     ui::Window window;
     auto* tabs = MainStoryboard::shared().instantiate<MainTabBarController>(scene::mainTabBarController);
@@ -121,13 +94,13 @@ void AllocationsPerListedMeeting(benchmark::State& state)
     ConsoleToFile console;
     Figure figure(state, "heap allocations per listed meeting, log-in finds of 200 in a store of 200,000", "report",
                   "allocations");
-    if (!signedInWithMeetings(state, Size::Large))
+    if (!BenchLists::findsTheUsersMeetings(state, Size::Large, BenchStores::user()))
         return;
     for (auto _ : state) {
         const quint64 before = AllocationCount::total();
         MeetingDatabase::refreshAll();
         const quint64 made = AllocationCount::total() - before;
-        figure.add(double(made) / double(std::max<qsizetype>(listedMeetings(), 1)));
+        figure.add(double(made) / double(std::max<qsizetype>(BenchLists::listedMeetings(), 1)));
     }
 }
 
