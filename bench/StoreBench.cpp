@@ -2,6 +2,7 @@
 #include "BenchLists.h"
 #include "BenchStores.h"
 #include "Figure.h"
+#include "UpcomingTabWindow.h"
 #include "ConsoleToFile.h"
 
 #include "Database/Account.h"
@@ -25,7 +26,6 @@
 #include "Platform/UI/Window.h"
 #include "Storyboard/MainStoryboard.h"
 #include "Storyboard/MainTabBarController.h"
-#include "Storyboard/StoryboardIdentifiers.h"
 #include "ViewControllers/LoginViewController.h"
 
 #include <QCoreApplication>
@@ -43,9 +43,6 @@
 namespace {
 
 using Size = BenchStores::Size;
-
-// The second of the tabs.
-constexpr int upcomingTab = 1;
 
 // Somebody comes back long after the last refresh, whose replaced lists are let go by then.
 void oldListsLetGo()
@@ -117,23 +114,13 @@ void ReturnToTheFrame(benchmark::State& state, Size size, const QString& user, c
     contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
     if (!BenchLists::findsTheUsersMeetings(state, size, user))
         return;
-    ui::Window window;
-    auto* tabs = MainStoryboard::shared().instantiate<MainTabBarController>(scene::mainTabBarController);
-    window.setRootViewController(tabs);
-    window.makeKeyAndVisible();
-    tabs->setSelectedIndex(upcomingTab);
-    const auto settled = [&window] {
-        QCoreApplication::processEvents();
-        window.repaint();
-    };
-    settled();
+    UpcomingTabWindow window;
     for (auto _ : state) {
         oldListsLetGo();
-        settled();
+        window.settle();
         const auto start = Figure::now();
         MeetingDatabase::refreshAll();
-        QCoreApplication::processEvents();
-        window.repaint();
+        window.settle();
         figure.add(Figure::millisecondsSince(start));
     }
 }

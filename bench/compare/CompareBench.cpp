@@ -3,13 +3,10 @@
 #include "BenchStores.h"
 #include "ConsoleToFile.h"
 #include "Figure.h"
+#include "UpcomingTabWindow.h"
 
 #include "Database/MeetingDatabase.h"
 #include "Platform/Contacts/ContactStore.h"
-#include "Platform/UI/Window.h"
-#include "Storyboard/MainStoryboard.h"
-#include "Storyboard/MainTabBarController.h"
-#include "Storyboard/StoryboardIdentifiers.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -22,9 +19,6 @@
 namespace {
 
 using Size = BenchStores::Size;
-
-// The second of the tabs.
-constexpr int upcomingTab = 1;
 
 // Times one step after the lists an earlier refresh replaced are let go, as they are by the next time somebody
 // waits.
@@ -69,22 +63,13 @@ void ReturnToTheFrame(benchmark::State& state)
     contacts::ContactStore::setAuthorizationStatus(contacts::ContactStore::AuthorizationStatus::Authorized);
     if (!BenchLists::findsTheUsersMeetings(state, Size::Large, BenchStores::user()))
         return;
-    ui::Window window;
-    auto* tabs = MainStoryboard::shared().instantiate<MainTabBarController>(scene::mainTabBarController);
-    window.setRootViewController(tabs);
-    window.makeKeyAndVisible();
-    tabs->setSelectedIndex(upcomingTab);
-    const auto painted = [&window] {
-        QCoreApplication::processEvents();
-        window.repaint();
-    };
-    painted();
+    UpcomingTabWindow window;
     for (auto _ : state) {
         QThreadPool::globalInstance()->waitForDone();
-        painted();
-        figure.add(timed([&painted] {
+        window.settle();
+        figure.add(timed([&window] {
             MeetingDatabase::refreshAll();
-            painted();
+            window.settle();
         }));
     }
 }
