@@ -17,10 +17,25 @@ bool sameNumber(qint64 whole, double floating)
     return std::trunc(floating) == floating && floating >= -bound && floating < bound && qint64(floating) == whole;
 }
 
-// Texts compare as the index keeps them, in UTF-8, where a lone surrogate is the replacement character.
+bool hasSurrogate(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// Texts compare as the index keeps them, in UTF-8, where a lone surrogate is the replacement character. Only
+// texts with surrogates can differ and still be kept alike, so only they are converted.
+bool sameText(const QString& stored, const QString& wanted)
+{
+    if (stored == wanted)
+        return true;
+    if (!hasSurrogate(stored) && !hasSurrogate(wanted))
+        return false;
+    return Utf8::encode(stored) == Utf8::encode(wanted);
+}
+
 bool sameText(const Value& stored, const Value& wanted)
 {
-    return Utf8::encode(*stored.toText()) == Utf8::encode(*wanted.toText());
+    return sameText(*stored.toText(), *wanted.toText());
 }
 
 // Elements of lists compare as the index keeps them: of one kind, texts in UTF-8, lists in their document form.
@@ -72,8 +87,17 @@ bool ConstraintCheck::holds(const Query::Constraint& constraint, const KeyedValu
     case Query::Constraint::Kind::ContainsAll: {
         if (!value || value->kind() != Value::Kind::List)
             return false;
+        const QList<Value> wanted = constraint.value.toList().value_or(QList<Value>());
+        // A list of texts, as the application stores them, is read as it is held, not made into values.
+        if (const auto texts = value->toStringList()) {
+            return std::all_of(wanted.cbegin(), wanted.cend(), [&texts](const Value& element) {
+                const auto text = element.toText();
+                return text && std::any_of(texts->cbegin(), texts->cend(),
+                                           [&text](const QString& held) { return sameText(held, *text); });
+            });
+        }
         const QList<Value> list = *value->toList();
-        for (const Value& element : constraint.value.toList().value_or(QList<Value>())) {
+        for (const Value& element : wanted) {
             const auto same = [&element](const Value& held) { return sameElement(held, element); };
             if (std::none_of(list.cbegin(), list.cend(), same))
                 return false;

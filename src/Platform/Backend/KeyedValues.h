@@ -23,6 +23,8 @@ public:
     const Value* find(const QString& key) const;
     // In place of the key's value, or as a new key.
     void insert(const QString& key, Value value);
+    // As a new key, for one known not to be held yet.
+    void append(const QString& key, Value value) { m_entries.emplaceBack(key, std::move(value)); }
     bool contains(const QString& key) const { return find(key) != nullptr; }
     // In order of name.
     QStringList keys() const;

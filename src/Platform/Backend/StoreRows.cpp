@@ -7,6 +7,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace backend {
 
@@ -17,12 +20,21 @@ namespace {
 struct KeyCache {
     QHash<QString, qint64> ids;  // "class/key"
     QHash<qint64, QString> names;
+    // Whether two numbers have one name (keys of two classes): a document's entries are then told apart by name.
+    bool sharedName = false;
     // The keys found to have index rows: a key that has them keeps them.
     QSet<qint64> indexed;
     QSet<QString> indexedNames;  // "class/key"
 };
 
 thread_local KeyCache t_keys;
+
+void rememberName(qint64 id, const QString& name)
+{
+    for (auto it = t_keys.names.cbegin(); it != t_keys.names.cend() && !t_keys.sharedName; ++it)
+        t_keys.sharedName = it.key() != id && *it == name;
+    t_keys.names.insert(id, name);
+}
 
 }  // namespace
 
@@ -82,7 +94,7 @@ std::optional<qint64> StoreRows::keyId(SqliteConnection& connection, const QStri
         return *it;
     const auto remember = [&](qint64 id) {
         t_keys.ids.insert(cacheKey, id);
-        t_keys.names.insert(id, key);
+        rememberName(id, key);
         return id;
     };
     {
@@ -103,16 +115,15 @@ std::optional<qint64> StoreRows::keyId(SqliteConnection& connection, const QStri
     return insert.run() && KeyNamesCopy::write(connection) ? std::optional<qint64>(remember(id)) : std::nullopt;
 }
 
-std::optional<QString> StoreRows::keyName(SqliteConnection& connection, qint64 id)
+const QString* StoreRows::keyName(SqliteConnection& connection, qint64 id)
 {
     if (const auto it = t_keys.names.constFind(id); it != t_keys.names.cend())
-        return *it;
+        return &*it;
     SqliteStatement select = connection.statement("SELECT name FROM key_names WHERE id = ?");
     if (!select.bind(id).next())
-        return std::nullopt;
-    const QString name = select.text(0);
-    t_keys.names.insert(id, name);
-    return name;
+        return nullptr;
+    rememberName(id, select.text(0));
+    return &*t_keys.names.constFind(id);
 }
 
 Error StoreRows::damaged(const QString& className, const QString& objectId)
@@ -135,10 +146,19 @@ std::optional<KeyedValues> StoreRows::keyedValuesOf(SqliteConnection& connection
         return std::nullopt;
     KeyedValues values;
     values.reserve(Document::entryCount(document));
+    QVarLengthArray<qint64, 16> seen;
     const bool whole = Document::decode(document, [&](qint64 id, Value&& value) {
-        // A document from another writer may name a key twice: the last one holds, as it always has.
-        if (const auto name = keyName(connection, id))
+        const QString* name = keyName(connection, id);
+        if (!name)
+            return;
+        // A document from another writer may name a key twice: the last one holds, as it always has. The
+        // entries are told apart by number, without comparing names, unless two numbers share a name.
+        if (t_keys.sharedName || std::find(seen.cbegin(), seen.cend(), id) != seen.cend()) {
             values.insert(*name, std::move(value));
+        } else {
+            seen.append(id);
+            values.append(*name, std::move(value));
+        }
     }, texts);
     return whole ? std::optional<KeyedValues>(std::move(values)) : std::nullopt;
 }

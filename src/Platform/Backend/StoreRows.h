@@ -79,7 +79,8 @@ public:
     static bool insertIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& value);
 
 private:
-    static std::optional<QString> keyName(SqliteConnection& connection, qint64 id);
+    // Null when the number has no name; else valid until another name is read.
+    static const QString* keyName(SqliteConnection& connection, qint64 id);
     static bool removeIndexRows(SqliteConnection& connection, qint64 seq, qint64 key, const Value& before, bool whole);
 };
 

@@ -244,6 +244,98 @@ TEST(StoreDamageTest, AnEntryThatReadsAsMissingIsReplacedWholeByTheNextSaveAndGo
     EXPECT_EQ(raw.number("SELECT count(*) FROM scalars"), 0);
 }
 
+// A document another writer changed under its index rows: a find answers from what the document holds, and says
+// which object it left out.
+TEST(StoreDamageTest, AFindLeavesOutAnObjectWhoseDocumentNoLongerHoldsWhatItsIndexRowsSay)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        Value stored;
+        Query::Constraint constraint;
+    };
+    const std::vector<Case> cases = {
+        {"an attendee the rows still hold", "attendees", Value(QStringList{"5550001", "5550003"}),
+         containsAll("attendees", {"5550002"})},
+        {"an attendee among texts of another kind", "attendees", Value(QList<Value>{Value("5550001"), Value(7)}),
+         containsAll("attendees", {"5550002"})},
+        {"a status the rows still hold", "status", Value("Unsent"), equalTo("status", Value("Sent"))},
+        {"a status that differs in case", "status", Value("sent"), equalTo("status", Value("Sent"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryBackend backend;
+        const StoredObject changed = savedMeeting("5550009", {"5550001", "5550002"});
+        const StoredObject other = savedMeeting("5550009", {"5550001", "5550002"});
+        ASSERT_EQ(idsFound({c.constraint}), (QStringList{changed.objectId, other.objectId}));
+        {
+            RawStore raw;
+            auto entries = Document::decode(raw.document(changed.objectId));
+            ASSERT_TRUE(entries.has_value());
+            for (auto& [id, value] : *entries) {
+                if (id == raw.keyId(c.key))
+                    value = c.stored;
+            }
+            raw.setDocument(changed.objectId, Document::encode(*entries));
+        }
+        ConsoleCapture console;
+        EXPECT_EQ(idsFound({c.constraint}), QStringList{other.objectId});
+        EXPECT_TRUE(console.contains(QString("The index rows of the stored object %1 of class Meeting are damaged; it "
+                                             "is left out of the find.")
+                                         .arg(changed.objectId)));
+        EXPECT_EQ(idsFound({containsAll("attendees", {"5550001"})}), (QStringList{changed.objectId, other.objectId}));
+    }
+}
+
+// A document from another writer may name a key twice, by one number or by two that have one name (keys of two
+// classes): the last entry holds, in a fetch as in a find.
+TEST(StoreDamageTest, AKeyNamedTwiceInADocumentHoldsItsLastValue)
+{
+    TemporaryBackend backend;
+    StoredObject elsewhere{"Room", ObjectId::make(), {{"title", Value("Room")}}};
+    ASSERT_FALSE(Store::saveObject(elsewhere, false).has_value());
+    StoredObject meeting{"Meeting", ObjectId::make(),
+                         {{"host", Value("5550009")}, {"attendees", Value(QStringList{"5550001"})},
+                          {"title", Value("Planning")}}};
+    ASSERT_FALSE(Store::saveObject(meeting, false).has_value());
+    RawStore raw;
+    const qint64 title = raw.keyId("title");
+    const qint64 roomTitle = raw.number("SELECT id FROM key_names WHERE class_name = 'Room' AND name = 'title'");
+    ASSERT_GT(roomTitle, 0);
+    struct Case {
+        const char* name;
+        qint64 first;
+        qint64 last;
+    };
+    const std::vector<Case> cases = {
+        {"one number twice", title, title},
+        {"the other class's number last", title, roomTitle},
+        {"the other class's number first", roomTitle, title},
+    };
+    const QByteArray original = raw.document(meeting.objectId);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto entries = Document::decode(original);
+        ASSERT_TRUE(entries.has_value());
+        entries->prepend({c.first, Value("First")});
+        entries->append({c.last, Value("Last")});
+        raw.setDocument(meeting.objectId, Document::encode(*entries));
+        std::optional<Error> error;
+        const auto fetched = Store::fetchObject("Meeting", meeting.objectId, error);
+        ASSERT_TRUE(fetched.has_value()) << (error ? error->debugText().toStdString() : "");
+        EXPECT_EQ(fetched->values.value("title"), Value("Last"));
+        EXPECT_EQ(fetched->values.value("host"), Value("5550009"));
+        QList<Value> titles;
+        Store::findObjects("Meeting", {containsAll("attendees", {"5550001"})}, std::nullopt,
+                           [&titles](FoundObject&& found) {
+                               titles.append(*found.values.find("title"));
+                               EXPECT_EQ(found.values.keys().count("title"), 1);
+                           },
+                           error);
+        EXPECT_EQ(titles, QList<Value>{Value("Last")});
+    }
+}
+
 TEST(StoreDamageTest, AnObjectWhoseStoredBytesChangedReadsAsDamagedAndTheOthersStay)
 {
     struct Case {
