@@ -711,8 +711,10 @@ struct LargestCheckedAtOpen {
 TEST(StoreDamageTest, ALargeStoreIsCheckedBesideTheOpenAndRepairedAtTheNextStart)
 {
     TemporaryBackend backend;
-    const LargestCheckedAtOpen large(0);
     const ClosedStore store(3);
+    // Lowered once the store is made and closed, whole in its file: a check beside the making would hold a
+    // connection of its own, and the log would stay beside the file.
+    const LargestCheckedAtOpen large(0);
     const auto& [ids, before, path, original] = store;
     for (const QString table : {"scalars", "objects"}) {
         SCOPED_TRACE(table.toStdString());
