@@ -164,6 +164,15 @@ void saveByTheirHosts(const ByHost& byHost)
     }
 }
 
+// The keys of the log-in's finds named before the store opens, as the application names them; scripts/bench-compare
+// builds this against earlier trees too, whose stores kept rows for every key.
+template <typename Database = MeetingDatabase>
+void nameTheFindsKeys()
+{
+    if constexpr (requires { Database::indexFoundKeys(); })
+        Database::indexFoundKeys();
+}
+
 bool isMade()
 {
     std::optional<backend::Error> error;
@@ -242,7 +251,7 @@ void BenchStores::use(Size size)
     // A store of an earlier layout is moved here, as the application's first open moves it, with the rows of the
     // keys of the log-in's finds, which a new store has from the start.
     if (!onServer) {
-        MeetingDatabase::indexFoundKeys();
+        nameTheFindsKeys();
         backend::Store::open();
     }
     const bool made = !isMade();

@@ -1,4 +1,7 @@
+// scripts/bench-compare builds this against earlier trees too, from before the presenters.
+#if __has_include("App/ScreenPresenters.h")
 #include "App/ScreenPresenters.h"
+#endif
 #include "Platform/Backend/Client.h"
 
 #include <QApplication>
@@ -13,8 +16,10 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName("Tovra");
     QApplication::setApplicationName("TovraBench");
     QApplication app(argc, argv);
+#if __has_include("App/ScreenPresenters.h")
     // The screens the benchmarks drive show what they show in the application.
     ScreenPresenters presenters;
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
