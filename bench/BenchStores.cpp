@@ -176,7 +176,22 @@ void nameTheFindsKeys()
 bool isMade()
 {
     std::optional<backend::Error> error;
-    return !backend::Query("BenchData").whereKeyEqualTo("version", dataVersion).findObjects(error).isEmpty();
+    const bool marked = !backend::Query("BenchData").whereKeyEqualTo("version", dataVersion).findObjects(error).isEmpty();
+    // A store this build cannot read is not made again on top of what it holds.
+    if (error) {
+        std::fprintf(stderr, "cannot read the bench's store: %s\n", qPrintable(error->debugText()));
+        std::exit(1);
+    }
+    return marked;
+}
+
+// Read only when the marker is missing, so mostly of an empty store.
+bool holdsMeetings()
+{
+    std::optional<backend::Error> error;
+    bool any = false;
+    backend::Query(QStringLiteral("Meeting")).findEachObject(error, [&any](const backend::Object&) { any = true; });
+    return any;
 }
 
 QString storeName(BenchStores::Size size)
@@ -255,6 +270,14 @@ void BenchStores::use(Size size)
         backend::Store::open();
     }
     const bool made = !isMade();
+    if (made && holdsMeetings()) {
+        // An interrupted making left meetings and no marker: making it again would add a second set on top.
+        std::fprintf(stderr, "the store of %d meetings was left half made by an interrupted run: delete %s and run "
+                     "again\n", meetingCount(size),
+                     onServer ? "build-bench/data/server-cluster"
+                              : qPrintable(backend::Store::databasePath() + QStringLiteral("*")));
+        std::exit(1);
+    }
     if (made) {
         std::fprintf(stderr, "making the store of %d meetings...\n", meetingCount(size));
         QRandomGenerator random(quint32(size) + 1);
