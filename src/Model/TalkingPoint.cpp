@@ -66,13 +66,17 @@ QString unescapedBytes(QStringView part)
     return decoder.decode(decoded);
 }
 
-// Where the text needs no way through UTF-8 (no surrogate, no escaped byte of a longer sequence), the position
-// after each escape it holds and the character it stands for are given to each, in order; false otherwise.
+bool hasSurrogate(QStringView part)
+{
+    return std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// The escapes of a text without surrogates, in order: each is given the position after the escape and the
+// character it stands for. False, and no more given, at an escaped byte of a longer sequence, which takes the way
+// through UTF-8.
 template <typename Each>
 bool forEachSingleByteEscape(QStringView part, const Each& each)
 {
-    if (std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.isSurrogate(); }))
-        return false;
     for (qsizetype i = part.indexOf(u'%'); i >= 0; i = part.indexOf(u'%', i + 1)) {
         const int high = i + 2 < part.size() ? hexValue(part[i + 1].toLatin1()) : -1;
         const int low = high >= 0 ? hexValue(part[i + 2].toLatin1()) : -1;
@@ -90,8 +94,9 @@ QString unescaped(QStringView part)
 {
     if (isPlain(part))
         return part.toString();
-    // Texts of our own escape only "%" and ",", single bytes both, which read straight into the text; the others
-    // take the way through UTF-8.
+    if (hasSurrogate(part))
+        return unescapedBytes(part);
+    // Texts of our own escape only "%" and ",", single bytes both, which read straight into the text.
     QString text;
     text.reserve(part.size());
     qsizetype from = 0;
@@ -110,14 +115,15 @@ QString unescaped(QStringView part)
 QString unescapedInPlace(QString&& stored, qsizetype length)
 {
     const QStringView part = QStringView(stored).first(length);
-    if (isPlain(part)) {
+    const bool surrogate = hasSurrogate(part);
+    if (!surrogate && !part.contains(u'%')) {
         if (length == stored.size() || stored.isDetached()) {
             stored.truncate(length);
             return std::move(stored);
         }
         return part.toString();
     }
-    if (!stored.isDetached() || !forEachSingleByteEscape(part, [](qsizetype, QChar) {}))
+    if (surrogate || !stored.isDetached() || !forEachSingleByteEscape(part, [](qsizetype, QChar) {}))
         return unescaped(part);
     QChar* out = stored.data();
     qsizetype written = 0;
