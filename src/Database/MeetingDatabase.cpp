@@ -120,8 +120,8 @@ std::optional<MeetingDatabase::MeetingList> meetingsFound(const backend::Query& 
     MeetingDatabase::MeetingList meetings;
     std::optional<backend::Error> error;
     const platform::ConsoleBurst burst;
-    query.findEachObject(error, [&meetings, logEach](const backend::Object& object) {
-        auto meeting = MeetingDatabase::meetingFromObject(object);
+    query.findEachObject(error, [&meetings, logEach](backend::Object&& object) {
+        auto meeting = MeetingDatabase::meetingFromObject(std::move(object));
         if (!meeting)
             return;
         if (logEach)
@@ -196,6 +196,44 @@ std::optional<MeetingDatabase::MeetingList> findDrafts()
 {
     return meetingsFound(draftsQuery(CurrentUser::username()),
                          "Error occurred when finding unsent meetings in datbase.", false);
+}
+
+// The meeting of an object whose values read(key) gives; null without a "host" text.
+template <typename Read>
+std::shared_ptr<Meeting> meetingOf(const backend::Object& object, const Read& read)
+{
+    auto host = read(QStringLiteral("host")).toText();
+    if (!host)
+        return nullptr;
+    auto meeting = std::make_shared<Meeting>();
+    meeting->setId(object.objectId());
+    meeting->setRevision(object.revision());
+    if (const auto status = read(QStringLiteral("status")).toText()) {
+        if (const auto known = Meeting::statusFromRawValue(*status))
+            meeting->setStatus(*known);
+    }
+    meeting->setHost(*host);
+    meeting->setTitle(read(QStringLiteral("title")).toText());
+    meeting->setStartDate(read(QStringLiteral("startDate")).toDate());
+    meeting->setDuration(read(QStringLiteral("duration")).toInteger());
+    meeting->setLocation(read(QStringLiteral("location")).toText());
+    meeting->setAttendees(read(QStringLiteral("attendees")).toStringList().value_or(QStringList()));
+    meeting->setRespondedYes(read(QStringLiteral("respondedYes")).toStringList().value_or(QStringList()));
+    meeting->setRespondedNo(read(QStringLiteral("respondedNo")).toStringList().value_or(QStringList()));
+    // One point per stored element, so that points pair by position with other copies of the meeting;
+    // an element that is not a text reads as an empty point.
+    // The users a point names are the meeting's attendees but for rare ones: they share the attendees' names.
+    // A text the list alone holds is moved into its point, which then reads it in place.
+    backend::Value points = read(QStringLiteral("talkingPoints"));
+    if (auto texts = std::move(points).toStringList()) {
+        meeting->talkingPoints().reserve(texts->size());
+        for (QString& text : *texts)
+            meeting->talkingPoints().append(TalkingPoint::decode(std::move(text), meeting->attendees()));
+    } else if (const auto stored = points.toList()) {
+        for (const backend::Value& element : *stored)
+            meeting->talkingPoints().append(TalkingPoint::decode(element.toText().value_or(QString())));
+    }
+    return meeting;
 }
 
 }  // namespace
@@ -443,38 +481,12 @@ MeetingDatabase::MeetingLists MeetingDatabase::fetchHostingMeetings(const QDateT
 
 std::shared_ptr<Meeting> MeetingDatabase::meetingFromObject(const backend::Object& object)
 {
-    const auto read = [&object](const QString& key) { return object.value(key).value_or(backend::Value()); };
-    const auto host = read(QStringLiteral("host")).toText();
-    if (!host)
-        return nullptr;
-    auto meeting = std::make_shared<Meeting>();
-    meeting->setId(object.objectId());
-    meeting->setRevision(object.revision());
-    if (const auto status = read(QStringLiteral("status")).toText()) {
-        if (const auto known = Meeting::statusFromRawValue(*status))
-            meeting->setStatus(*known);
-    }
-    meeting->setHost(*host);
-    meeting->setTitle(read(QStringLiteral("title")).toText());
-    meeting->setStartDate(read(QStringLiteral("startDate")).toDate());
-    meeting->setDuration(read(QStringLiteral("duration")).toInteger());
-    meeting->setLocation(read(QStringLiteral("location")).toText());
-    meeting->setAttendees(read(QStringLiteral("attendees")).toStringList().value_or(QStringList()));
-    meeting->setRespondedYes(read(QStringLiteral("respondedYes")).toStringList().value_or(QStringList()));
-    meeting->setRespondedNo(read(QStringLiteral("respondedNo")).toStringList().value_or(QStringList()));
-    // One point per stored element, so that points pair by position with other copies of the meeting;
-    // an element that is not a text reads as an empty point.
-    // The users a point names are the meeting's attendees but for rare ones: they share the attendees' names.
-    const backend::Value points = read(QStringLiteral("talkingPoints"));
-    if (const auto texts = points.toStringList()) {
-        meeting->talkingPoints().reserve(texts->size());
-        for (const QString& text : *texts)
-            meeting->talkingPoints().append(TalkingPoint::decode(text, meeting->attendees()));
-    } else if (const auto stored = points.toList()) {
-        for (const backend::Value& element : *stored)
-            meeting->talkingPoints().append(TalkingPoint::decode(element.toText().value_or(QString())));
-    }
-    return meeting;
+    return meetingOf(object, [&object](const QString& key) { return object.value(key).value_or(backend::Value()); });
+}
+
+std::shared_ptr<Meeting> MeetingDatabase::meetingFromObject(backend::Object&& object)
+{
+    return meetingOf(object, [&object](const QString& key) { return object.takeValue(key).value_or(backend::Value()); });
 }
 
 QMap<QString, backend::Value> MeetingDatabase::storedValues(const Meeting& meeting)

@@ -54,6 +54,8 @@ public:
     // The stored form of a meeting, an object of the backend class "Meeting". A key that is missing or
     // of another kind reads as the record's default; an object without a "host" text gives null.
     static std::shared_ptr<Meeting> meetingFromObject(const backend::Object& object);
+    // The same, the values taken out of an object nobody reads afterwards.
+    static std::shared_ptr<Meeting> meetingFromObject(backend::Object&& object);
     // The ten keys of the stored form, absent values as null.
     static QMap<QString, backend::Value> storedValues(const Meeting& meeting);
     // Writes all ten keys, absent values as null, then saves in the background without completion.

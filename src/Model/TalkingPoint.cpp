@@ -66,31 +66,80 @@ QString unescapedBytes(QStringView part)
     return decoder.decode(decoded);
 }
 
-QString unescaped(QStringView part)
+bool hasSurrogate(QStringView part)
 {
-    if (isPlain(part))
-        return part.toString();
-    if (std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.isSurrogate(); }))
-        return unescapedBytes(part);
-    // Texts of our own escape only "%" and ",", single bytes both, which read straight into the text; an escaped
-    // byte of a longer sequence takes the way through UTF-8.
-    QString text;
-    text.reserve(part.size());
-    qsizetype from = 0;
+    return std::any_of(part.cbegin(), part.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// The escapes of a text without surrogates, in order: each is given the position after the escape and the
+// character it stands for. False, and no more given, at an escaped byte of a longer sequence, which takes the way
+// through UTF-8.
+template <typename Each>
+bool forEachSingleByteEscape(QStringView part, const Each& each)
+{
     for (qsizetype i = part.indexOf(u'%'); i >= 0; i = part.indexOf(u'%', i + 1)) {
         const int high = i + 2 < part.size() ? hexValue(part[i + 1].toLatin1()) : -1;
         const int low = high >= 0 ? hexValue(part[i + 2].toLatin1()) : -1;
         if (low < 0)
             continue;
         if (high >= 8)
-            return unescapedBytes(part);
-        text += part.sliced(from, i - from);
-        text += QChar(high * 16 + low);
-        from = i + 3;
+            return false;
         i += 2;
+        each(i + 1, QChar(high * 16 + low));
     }
+    return true;
+}
+
+QString unescaped(QStringView part)
+{
+    if (isPlain(part))
+        return part.toString();
+    if (hasSurrogate(part))
+        return unescapedBytes(part);
+    // Texts of our own escape only "%" and ",", single bytes both, which read straight into the text.
+    QString text;
+    text.reserve(part.size());
+    qsizetype from = 0;
+    if (!forEachSingleByteEscape(part, [&](qsizetype after, QChar c) {
+            text += part.sliced(from, after - 3 - from);
+            text += c;
+            from = after;
+        }))
+        return unescapedBytes(part);
     text += part.sliced(from);
     return text;
+}
+
+// The same for the first length characters of stored, read into stored itself where nothing else holds it (it
+// only shrinks); otherwise into a new text, or stored shared as it is when it is that text already.
+QString unescapedInPlace(QString&& stored, qsizetype length)
+{
+    const QStringView part = QStringView(stored).first(length);
+    const bool surrogate = hasSurrogate(part);
+    if (!surrogate && !part.contains(u'%')) {
+        if (length == stored.size() || stored.isDetached()) {
+            stored.truncate(length);
+            return std::move(stored);
+        }
+        return part.toString();
+    }
+    if (surrogate || !stored.isDetached() || !forEachSingleByteEscape(part, [](qsizetype, QChar) {}))
+        return unescaped(part);
+    QChar* out = stored.data();
+    qsizetype written = 0;
+    qsizetype from = 0;
+    // Each character moves only towards the start, behind the place being read.
+    forEachSingleByteEscape(part, [&](qsizetype after, QChar c) {
+        if (written != from)
+            std::copy(out + from, out + after - 3, out + written);
+        written += after - 3 - from;
+        out[written++] = c;
+        from = after;
+    });
+    if (written != from)
+        std::copy(out + from, out + length, out + written);
+    stored.truncate(written + length - from);
+    return std::move(stored);
 }
 
 }  // namespace
@@ -121,23 +170,23 @@ void TalkingPoint::appendDescription(QString& line) const
     line += u')';
 }
 
-std::shared_ptr<TalkingPoint> TalkingPoint::decode(const QString& stored, const QStringList& known)
+std::shared_ptr<TalkingPoint> TalkingPoint::decode(QString stored, const QStringList& known)
 {
     // Read part by part in place: a busy user's lists decode thousands of points at every refresh.
     const QStringView all(stored);
-    qsizetype end = all.indexOf(u',');
-    if (end < 0)
-        return std::make_shared<TalkingPoint>(isPlain(all) ? stored : unescaped(all));
-    auto point = std::make_shared<TalkingPoint>(unescaped(all.first(end)));
-    point->m_relevantUsers.reserve(all.count(u','));
-    while (end >= 0) {
+    const qsizetype first = all.indexOf(u',');
+    if (first < 0)
+        return std::make_shared<TalkingPoint>(unescapedInPlace(std::move(stored), stored.size()));
+    QStringList users;
+    users.reserve(all.count(u','));
+    for (qsizetype end = first; end >= 0;) {
         const qsizetype start = end + 1;
         end = all.indexOf(u',', start);
         const QStringView part = all.sliced(start, (end < 0 ? all.size() : end) - start);
         const auto same = isPlain(part) ? std::find(known.cbegin(), known.cend(), part) : known.cend();
-        point->m_relevantUsers.append(same != known.cend() ? *same : unescaped(part));
+        users.append(same != known.cend() ? *same : unescaped(part));
     }
-    return point;
+    return std::make_shared<TalkingPoint>(unescapedInPlace(std::move(stored), first), users);
 }
 
 QString TalkingPoint::encode() const

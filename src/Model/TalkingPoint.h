@@ -27,8 +27,9 @@ public:
     void appendDescription(QString& line) const;
 
     // The stored form: the text and then each user name, percent-escaped and joined by ",".
-    // A user name equal to one of known is that very string, shared.
-    static std::shared_ptr<TalkingPoint> decode(const QString& stored, const QStringList& known = {});
+    // A user name equal to one of known is that very string, shared. A stored text held nowhere else becomes the
+    // point's text in place.
+    static std::shared_ptr<TalkingPoint> decode(QString stored, const QStringList& known = {});
     QString encode() const;
 
 private:

@@ -62,11 +62,16 @@ TEST(TalkingPoint, ForeignStoredTextsGiveOnePointWithoutLosingParts)
     // Names the reader knows already (a meeting's attendees) change nothing of what is read, even where an
     // escaped name looks like one of them.
     const QStringList known = {"5550001", "%4", "a%2Cb", "%A", ",", ""};
+    // A stored text that is held elsewhere too stays as it is; one held nowhere else is read in place, alike.
     for (const Case& c : cases) {
         for (const QStringList& names : {QStringList(), known}) {
-            const auto decoded = TalkingPoint::decode(c.stored, names);
-            EXPECT_EQ(decoded->text(), c.text) << c.stored.toStdString();
-            EXPECT_EQ(decoded->relevantUsers(), c.relevantUsers) << c.stored.toStdString();
+            const QString held = c.stored;
+            for (const auto& decoded :
+                 {TalkingPoint::decode(held, names), TalkingPoint::decode(QString(held.constData(), held.size()), names)}) {
+                EXPECT_EQ(decoded->text(), c.text) << c.stored.toStdString();
+                EXPECT_EQ(decoded->relevantUsers(), c.relevantUsers) << c.stored.toStdString();
+            }
+            EXPECT_EQ(held, c.stored);
         }
     }
     EXPECT_EQ(TalkingPoint::decode("Budget,a%2Cb,a%252Cb", known)->relevantUsers(), QStringList({"a,b", "a%2Cb"}));

@@ -31,6 +31,22 @@ void KeyedValues::insert(const QString& key, Value value)
     m_entries.emplaceBack(key, std::move(value));
 }
 
+std::optional<Value> KeyedValues::take(const QString& key)
+{
+    const auto held = std::find_if(m_entries.cbegin(), m_entries.cend(), [&key](const auto& entry) {
+        return entry.first == key;
+    });
+    if (held == m_entries.cend())
+        return std::nullopt;
+    // The entries are in no order: the last one takes the freed place.
+    auto& entry = m_entries[held - m_entries.cbegin()];
+    std::optional<Value> value(std::move(entry.second));
+    if (&entry != &m_entries.last())
+        entry = std::move(m_entries.last());
+    m_entries.removeLast();
+    return value;
+}
+
 QStringList KeyedValues::keys() const
 {
     QStringList names;

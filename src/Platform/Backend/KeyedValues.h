@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace backend {
@@ -26,6 +27,8 @@ public:
     // As a new key, for one known not to be held yet.
     void append(const QString& key, Value value) { m_entries.emplaceBack(key, std::move(value)); }
     bool contains(const QString& key) const { return find(key) != nullptr; }
+    // The key's value, moved out; the key then holds nothing.
+    std::optional<Value> take(const QString& key);
     // In order of name.
     QStringList keys() const;
     QMap<QString, Value> toMap() const;

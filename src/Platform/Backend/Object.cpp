@@ -84,6 +84,11 @@ std::optional<Value> Object::value(const QString& key) const
     return std::nullopt;
 }
 
+std::optional<Value> Object::takeValue(const QString& key)
+{
+    return d->values.take(key);
+}
+
 void Object::setValue(const QString& key, const Value& value)
 {
     d->values.insert(key, value);

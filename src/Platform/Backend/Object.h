@@ -33,6 +33,9 @@ public:
     // No Value for a key that holds nothing; the null Value for a key set to null.
     std::optional<Value> value(const QString& key) const;
     void setValue(const QString& key, const Value& value);
+    // The key's value moved out, for a reader that is done with the object: from then on the key holds nothing,
+    // in every copy.
+    std::optional<Value> takeValue(const QString& key);
     bool containsKey(const QString& key) const;
     QStringList keys() const;
 

@@ -39,12 +39,12 @@ Query& Query::orderByAscending(const QString& key)
 QList<Object> Query::findObjects(std::optional<Error>& error) const
 {
     QList<Object> objects;
-    if (!findEachObject(error, [&objects](const Object& object) { objects.append(object); }))
+    if (!findEachObject(error, [&objects](Object&& object) { objects.append(std::move(object)); }))
         return {};
     return objects;
 }
 
-bool Query::findEachObject(std::optional<Error>& error, const std::function<void(const Object& object)>& each) const
+bool Query::findEachObject(std::optional<Error>& error, const std::function<void(Object&& object)>& each) const
 {
     error.reset();
     return Client::engine()->findObjects(m_className, m_constraints, m_orderKey, [&](FoundObject&& found) {

@@ -35,9 +35,10 @@ public:
 
     // Blocks the calling thread; gives the matching objects in order, or no objects and an error.
     QList<Object> findObjects(std::optional<Error>& error) const;
-    // The same, each object handed to each as it is read, so that no list of them is made; false and the error
-    // when the find fails, and what was handed over then is not the whole answer.
-    bool findEachObject(std::optional<Error>& error, const std::function<void(const Object& object)>& each) const;
+    // The same, each object handed to each as it is read, so that no list of them is made; each is the only holder
+    // of the object it is given. False and the error when the find fails, and what was handed over then is not the
+    // whole answer.
+    bool findEachObject(std::optional<Error>& error, const std::function<void(Object&& object)>& each) const;
     // The object of this class with the identifier, fetched on the worker thread; the completion runs on the
     // main thread with the object, or with an error when there is none.
     void getObjectInBackground(const QString& objectId, GetCompletion completion) const;

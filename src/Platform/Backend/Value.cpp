@@ -1,5 +1,7 @@
 #include "Platform/Backend/Value.h"
 
+#include <utility>
+
 namespace backend {
 
 Value::Value() = default;
@@ -77,10 +79,17 @@ bool Value::isNull() const
     return kind() == Kind::Null;
 }
 
-std::optional<QString> Value::toText() const
+std::optional<QString> Value::toText() const&
 {
     if (const auto* text = std::get_if<QString>(&m_data))
         return *text;
+    return std::nullopt;
+}
+
+std::optional<QString> Value::toText() &&
+{
+    if (auto* text = std::get_if<QString>(&m_data))
+        return std::move(*text);
     return std::nullopt;
 }
 
@@ -136,7 +145,14 @@ std::optional<QList<Value>> Value::toList() const
     return std::nullopt;
 }
 
-std::optional<QStringList> Value::toStringList() const
+std::optional<QStringList> Value::toStringList() &&
+{
+    if (auto* texts = std::get_if<QStringList>(&m_data))
+        return std::move(*texts);
+    return std::as_const(*this).toStringList();
+}
+
+std::optional<QStringList> Value::toStringList() const&
 {
     if (const auto* texts = std::get_if<QStringList>(&m_data))
         return *texts;

@@ -34,13 +34,16 @@ public:
     bool isNull() const;
 
     // Each gives the value when it is of that kind, otherwise nothing.
-    std::optional<QString> toText() const;
+    std::optional<QString> toText() const&;
+    // The same, moved out of a value about to go.
+    std::optional<QString> toText() &&;
     std::optional<qint64> toInteger() const;  // a floating number is truncated toward zero
     std::optional<double> toDouble() const;   // a whole number is widened
     std::optional<QDateTime> toDate() const;
     std::optional<qint64> msecsSinceEpoch() const;  // of a date
     std::optional<QList<Value>> toList() const;
-    std::optional<QStringList> toStringList() const;  // a list whose elements are all texts
+    std::optional<QStringList> toStringList() const&;  // a list whose elements are all texts
+    std::optional<QStringList> toStringList() &&;
 
     bool operator==(const Value& other) const;
 

@@ -281,3 +281,23 @@ TEST_P(ObjectTest, TextsComeBackExactlyAndLoneSurrogatesAsReplacementCharacters)
         }
     }
 }
+
+TEST_P(ObjectTest, ATakenValueLeavesTheKeyEmptyInEveryCopyAndTheOtherKeysAsTheyAre)
+{
+    Object object(name("Thing"));
+    object.setValue("title", "Budget");
+    object.setValue("attendees", QStringList{"5550001", "5550002"});
+    object.setValue("duration", 30);
+    ASSERT_TRUE(save(object).succeeded);
+    std::optional<Error> error;
+    const QList<Object> found = Query(name("Thing")).findObjects(error);
+    ASSERT_EQ(found.size(), 1);
+    Object read = found.first();
+    EXPECT_EQ(read.takeValue("attendees"), Value(QStringList{"5550001", "5550002"}));
+    EXPECT_EQ(read.takeValue("attendees"), std::nullopt);
+    EXPECT_FALSE(found.first().containsKey("attendees"));
+    EXPECT_EQ(read.keys(), QStringList({"duration", "title"}));
+    EXPECT_EQ(read.value("title"), Value("Budget"));
+    EXPECT_EQ(read.takeValue("title"), Value("Budget"));
+    EXPECT_EQ(read.value("duration"), Value(30));
+}

@@ -93,6 +93,10 @@ TEST(NamesTest, WholeNameOnly)
         EXPECT_TRUE(backend::NameCheck::isValid(name)) << name;
     for (const char* name : {"", "1a", "_a", "a b", "a\n", "a;DROP", "a-b"})
         EXPECT_FALSE(backend::NameCheck::isValid(name)) << name;
+    // Letters are the ASCII ones only.
+    for (const QString& name :
+         {QString::fromUtf8("caf\xc3\xa9"), QString::fromUtf8("\xc3\xa9t\xc3\xa9"), QString(QChar(0xff41))})
+        EXPECT_FALSE(backend::NameCheck::isValid(name)) << name.toStdString();
     EXPECT_TRUE(backend::NameCheck::isValid(QString(128, 'a')));
     EXPECT_FALSE(backend::NameCheck::isValid(QString(129, 'a')));
 }
