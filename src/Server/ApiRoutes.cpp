@@ -183,9 +183,15 @@ const QString continuationKey = QStringLiteral("continuation");
 // What a page's answer holds besides its objects and its continuation: {"continuation":"","results":[]}.
 constexpr qsizetype pageFrame = 64;
 
-QByteArray compact(const QJsonObject& object)
+// A found object as objectJson has it, written around the compact text of its values that the store gives.
+QByteArray foundText(const PostgresStore::Found& object)
 {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    // Identifiers are checked before they are stored; one that is not plain is written as JSON writes it.
+    const QByteArray id = backend::ObjectId::isValid(object.objectId)
+                              ? '"' + object.objectId.toLatin1() + '"'
+                              : QJsonDocument(QJsonArray{object.objectId}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+    return "{\"objectId\":" + id + ",\"revision\":" + QByteArray::number(object.revision) + ",\"values\":" +
+           object.values + '}';
 }
 
 // Where the find goes on: empty for its first page, else the continuation the page before gave.
@@ -235,21 +241,24 @@ ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user,
     page.maximumCount = RequestChecks::pageObjects;
     page.maximumBytes = RequestChecks::pageBytes - pageFrame;
     // Each object as it is sent: its text and the comma before it.
-    page.sizeOf = [](const PostgresStore::Found& object) {
-        return compact(objectJson(object.objectId, object.revision, object.values)).size() + 1;
-    };
+    page.sizeOf = [](const PostgresStore::Found& object) { return foundText(object).size() + 1; };
     QByteArray next;
     const auto found = PostgresStore::findObjects(className, *constraints, orderKey,
                                                   ObjectAccess::readable(className, user), page, next, error);
     if (error)
         return ApiReply::failure(*error);
-    QJsonArray results;
-    for (const PostgresStore::Found& object : found)
-        results.append(objectJson(object.objectId, object.revision, object.values));
-    QJsonObject answer{{QStringLiteral("results"), results}};
+    // Written out directly: a page's objects are the store's texts, which need no parse to be passed on.
+    QByteArray answer = "{\"results\":[";
+    for (const PostgresStore::Found& object : found) {
+        if (&object != &found.front())
+            answer += ',';
+        answer += foundText(object);
+    }
+    answer += ']';
     if (!next.isEmpty())
-        answer.insert(continuationKey, QString::fromLatin1(next));
-    return ApiReply(200, answer);
+        answer += ",\"" + continuationKey.toLatin1() + "\":\"" + next + '"';
+    answer += '}';
+    return ApiReply::ofText(200, answer);
 }
 
 ApiReply classRoute(const QStringList& path, const ApiRequest& request)

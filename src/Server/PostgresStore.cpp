@@ -209,6 +209,30 @@ QByteArray containment(const QString& key, const QJsonValue& value)
     return QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
 }
 
+// A JSON text as PostgreSQL writes jsonb, with a space after each ':' and ',', without those spaces: outside
+// strings, jsonb's text has no other white space.
+QByteArray compactJson(const QByteArray& text)
+{
+    QByteArray compact(text.size(), Qt::Uninitialized);
+    char* out = compact.data();
+    bool inString = false;
+    for (const char* in = text.constData(), *end = in + text.size(); in != end; ++in) {
+        if (inString) {
+            if (*in == '\\' && in + 1 != end)
+                *out++ = *in++;
+            else if (*in == '"')
+                inString = false;
+        } else if (*in == ' ') {
+            continue;
+        } else if (*in == '"') {
+            inString = true;
+        }
+        *out++ = *in;
+    }
+    compact.truncate(out - compact.constData());
+    return compact;
+}
+
 // One constraint as an SQL condition on the row, its values appended to the bindings in order.
 QString condition(const Query::Constraint& constraint, QList<QByteArray>& bindings)
 {
@@ -247,20 +271,22 @@ QString condition(const Query::Constraint& constraint, QList<QByteArray>& bindin
 // A find's order, ascending as Query::orderByAscending has it (and the embedded store's index gives): no order
 // value (missing, null, a list, NaN), then numbers and dates by value, then texts by their UTF-8 bytes; ties in
 // the order of creation. Written as a row of plain columns (k_rank, k_nn, k_num, k_text, seq), so that a page can
-// start right after a position in it, wherever objects came or went since the page before.
-QString orderedRows(const QString& selection, const QString& key, QList<QByteArray>& bindings)
+// start right after a position in it, wherever objects came or went since the page before. Only the sequence
+// number and these columns go through the sort: the order value is taken from the values once per row (the
+// OFFSET 0 keeps the planner from writing it out at each use), and the values travel only with the page's rows.
+QString orderedPositions(const QString& selection, const QString& key, QList<QByteArray>& bindings)
 {
     bindings.prepend(utf8(key));
     return QStringLiteral(
-               "SELECT id, data, revision, seq, k_rank, (k_num IS NULL)::int AS k_nn, COALESCE(k_num, 0) AS k_num, "
-               "COALESCE(k_text, '') AS k_text FROM (SELECT id, data, revision, seq, "
+               "SELECT seq, k_rank, (k_num IS NULL)::int AS k_nn, COALESCE(k_num, 0) AS k_num, "
+               "COALESCE(k_text, '') AS k_text FROM (SELECT seq, "
                "CASE WHEN jsonb_typeof(v) = 'string' THEN 2 WHEN jsonb_typeof(v) = 'object' AND (v ->> 'double') IS "
                "DISTINCT FROM 'NaN' THEN 1 ELSE 0 END AS k_rank, "
                "CASE WHEN jsonb_typeof(v) = 'object' THEN COALESCE((v ->> 'int')::numeric, (v ->> 'date')::numeric, "
                "NULLIF(v ->> 'double', 'NaN')::numeric) END AS k_num, "
                "CASE WHEN jsonb_typeof(v) = 'string' THEN v #>> '{}' END AS k_text "
-               "FROM (SELECT id, data, revision, seq, data -> ?::text AS v FROM objects WHERE ") +
-           selection + QStringLiteral(") AS valued) AS ranked");
+               "FROM (SELECT seq, data -> ?::text AS v FROM objects WHERE ") +
+           selection + QStringLiteral(" OFFSET 0) AS valued) AS ranked");
 }
 
 // A position in a find's order, as a page's continuation carries it: the order columns of the last object of
@@ -396,22 +422,24 @@ QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
         selection += " AND " + condition(constraint, bindings);
     QString sql;
     if (ordered) {
-        sql = QStringLiteral("SELECT id, data::text, revision, k_rank, k_nn, k_num::text AS k_num_text, k_text, seq FROM (") +
-              orderedRows(selection, *orderKey, bindings) + ") AS rows";
+        sql = QStringLiteral("SELECT o.id, o.data::text, o.revision, p.k_rank, p.k_nn, p.k_num::text, p.k_text, p.seq "
+                             "FROM (SELECT * FROM (") +
+              orderedPositions(selection, *orderKey, bindings) + ") AS positions";
         if (after)
             sql += QStringLiteral(" WHERE (k_rank, k_nn, k_num, k_text COLLATE \"C\", seq) > "
                                   "(?::int, ?::int, ?::numeric, ?::text COLLATE \"C\", ?::bigint)");
-        sql += QStringLiteral(" ORDER BY k_rank, k_nn, k_num, k_text COLLATE \"C\", seq");
+        sql += QStringLiteral(" ORDER BY k_rank, k_nn, k_num, k_text COLLATE \"C\", seq LIMIT ?) AS p "
+                              "JOIN objects o ON o.seq = p.seq "
+                              "ORDER BY p.k_rank, p.k_nn, p.k_num, p.k_text COLLATE \"C\", p.seq");
     } else {
         sql = QStringLiteral("SELECT id, data::text, revision, seq FROM objects WHERE ") + selection;
         if (after)
             sql += QStringLiteral(" AND seq > ?::bigint");
-        sql += QStringLiteral(" ORDER BY seq");
+        sql += QStringLiteral(" ORDER BY seq LIMIT ?");
     }
     if (after)
         bindings += *after;
     // One row past the page tells whether there are more.
-    sql += QStringLiteral(" LIMIT ?");
     bindings << QByteArray::number(page.maximumCount + 1);
     const QByteArray statement = numbered(sql);
 
@@ -429,7 +457,7 @@ QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
                     next = last;
                     return true;
                 }
-                Found object{QString::fromUtf8(row.value(0, 0)), row.value(0, 1), row.value(0, 2).toLongLong()};
+                Found object{QString::fromUtf8(row.value(0, 0)), compactJson(row.value(0, 1)), row.value(0, 2).toLongLong()};
                 // The page ends with the position of its last object, so each object counts with its own.
                 QByteArray position = positionText(row, ordered);
                 const qsizetype size = page.sizeOf(object);
