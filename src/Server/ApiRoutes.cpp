@@ -184,14 +184,19 @@ const QString continuationKey = QStringLiteral("continuation");
 constexpr qsizetype pageFrame = 64;
 
 // A found object as objectJson has it, written around the compact text of its values that the store gives.
-QByteArray foundText(const PostgresStore::Found& object)
+void appendFound(QByteArray& out, const PostgresStore::Found& object)
 {
+    out += "{\"objectId\":";
     // Identifiers are checked before they are stored; one that is not plain is written as JSON writes it.
-    const QByteArray id = backend::ObjectId::isValid(object.objectId)
-                              ? '"' + object.objectId.toLatin1() + '"'
-                              : QJsonDocument(QJsonArray{object.objectId}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
-    return "{\"objectId\":" + id + ",\"revision\":" + QByteArray::number(object.revision) + ",\"values\":" +
-           object.values + '}';
+    if (backend::ObjectId::isValid(object.objectId))
+        out += '"' + object.objectId.toLatin1() + '"';
+    else
+        out += QJsonDocument(QJsonArray{object.objectId}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+    out += ",\"revision\":";
+    out += QByteArray::number(object.revision);
+    out += ",\"values\":";
+    out += object.values;
+    out += '}';
 }
 
 // Where the find goes on: empty for its first page, else the continuation the page before gave.
@@ -241,18 +246,28 @@ ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user,
     page.maximumCount = RequestChecks::pageObjects;
     page.maximumBytes = RequestChecks::pageBytes - pageFrame;
     // Each object as it is sent: its text and the comma before it.
-    page.sizeOf = [](const PostgresStore::Found& object) { return foundText(object).size() + 1; };
+    QByteArray written;
+    page.sizeOf = [&written](const PostgresStore::Found& object) {
+        written.resize(0);
+        appendFound(written, object);
+        return written.size() + 1;
+    };
     QByteArray next;
     const auto found = PostgresStore::findObjects(className, *constraints, orderKey,
                                                   ObjectAccess::readable(className, user), page, next, error);
     if (error)
         return ApiReply::failure(*error);
     // Written out directly: a page's objects are the store's texts, which need no parse to be passed on.
-    QByteArray answer = "{\"results\":[";
+    qsizetype size = pageFrame + next.size();
+    for (const PostgresStore::Found& object : found)
+        size += object.values.size() + object.objectId.size() + 64;
+    QByteArray answer;
+    answer.reserve(size);
+    answer += "{\"results\":[";
     for (const PostgresStore::Found& object : found) {
         if (&object != &found.front())
             answer += ',';
-        answer += foundText(object);
+        appendFound(answer, object);
     }
     answer += ']';
     if (!next.isEmpty())

@@ -211,12 +211,12 @@ QByteArray containment(const QString& key, const QJsonValue& value)
 
 // A JSON text as PostgreSQL writes jsonb, with a space after each ':' and ',', without those spaces: outside
 // strings, jsonb's text has no other white space.
-QByteArray compactJson(const QByteArray& text)
+QByteArray compactJson(QByteArrayView text)
 {
     QByteArray compact(text.size(), Qt::Uninitialized);
     char* out = compact.data();
     bool inString = false;
-    for (const char* in = text.constData(), *end = in + text.size(); in != end; ++in) {
+    for (const char* in = text.data(), *end = in + text.size(); in != end; ++in) {
         if (inString) {
             if (*in == '\\' && in + 1 != end)
                 *out++ = *in++;
@@ -301,6 +301,14 @@ QByteArray positionText(const PostgresConnection::Result& row, bool ordered)
     position.append(QString::fromLatin1(row.value(0, ordered ? 7 : 3)));
     return QJsonDocument(position).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding |
                                                                              QByteArray::OmitTrailingEquals);
+}
+
+// At least positionText(row, ordered).size(), and cheap: each byte of the text written as JSON's longest escape.
+qsizetype positionBound(const PostgresConnection::Result& row, bool ordered)
+{
+    const qsizetype json = ordered ? 16 + row.view(0, 5).size() + 6 * row.view(0, 6).size() + row.view(0, 7).size()
+                                   : 4 + row.view(0, 3).size();
+    return (json + 2) / 3 * 4;
 }
 
 // The bindings of a position that positionText gave for a find of the same kind; nothing for any other text.
@@ -447,27 +455,30 @@ QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
     error = run(QStringLiteral("Unable to find objects"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
         found.clear();
         next.clear();
-        QByteArray last;
+        std::optional<PostgresConnection::Result> last;
         qsizetype bytes = 0;
         return db.stream(
             statement.constData(), bindings,
             [&](const PostgresConnection::Result& row) {
                 // The row past the page is the last the limit lets through.
                 if (found.size() == page.maximumCount) {
-                    next = last;
+                    next = positionText(*last, ordered);
                     return true;
                 }
-                Found object{QString::fromUtf8(row.value(0, 0)), compactJson(row.value(0, 1)), row.value(0, 2).toLongLong()};
-                // The page ends with the position of its last object, so each object counts with its own.
-                QByteArray position = positionText(row, ordered);
+                const QByteArrayView id = row.view(0, 0);
+                Found object{QString::fromUtf8(id.data(), id.size()), compactJson(row.view(0, 1)),
+                             row.value(0, 2).toLongLong()};
+                // The page ends with the position of its last object, so each object counts with its own; the
+                // position is written only where its size may matter.
                 const qsizetype size = page.sizeOf(object);
-                if (bytes + size + position.size() > page.maximumBytes && !found.isEmpty()) {
-                    next = last;
+                if (bytes + size + positionBound(row, ordered) > page.maximumBytes && !found.isEmpty() &&
+                    bytes + size + positionText(row, ordered).size() > page.maximumBytes) {
+                    next = positionText(*last, ordered);
                     return false;
                 }
                 bytes += size;
                 found.append(std::move(object));
-                last = std::move(position);
+                last = row;
                 return true;
             },
             failure);
