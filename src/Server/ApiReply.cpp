@@ -49,9 +49,19 @@ QJsonObject errorBody(int code, const QString& message)
 }  // namespace
 
 ApiReply::ApiReply(int status, const QJsonObject& body)
-    : m_status(status)
-    , m_body(body)
+    : ApiReply(status, QJsonDocument(body).toJson(QJsonDocument::Compact))
 {
+}
+
+ApiReply::ApiReply(int status, QByteArray json)
+    : m_status(status)
+    , m_body(std::move(json))
+{
+}
+
+ApiReply ApiReply::ofText(int status, QByteArray json)
+{
+    return ApiReply(status, std::move(json));
 }
 
 ApiReply ApiReply::failure(const Error& error)
@@ -71,7 +81,7 @@ int ApiReply::status() const
 
 QByteArray ApiReply::body() const
 {
-    return QJsonDocument(m_body).toJson(QJsonDocument::Compact);
+    return m_body;
 }
 
 }  // namespace server

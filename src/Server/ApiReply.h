@@ -11,6 +11,8 @@ namespace server {
 class ApiReply {
 public:
     ApiReply(int status, const QJsonObject& body);
+    // An answer whose JSON object is written already, for answers too large to build as a QJsonObject first.
+    static ApiReply ofText(int status, QByteArray json);
 
     // {"error": {"code": ..., "message": ...}} with the status that goes with the code.
     static ApiReply failure(const backend::Error& error);
@@ -20,8 +22,10 @@ public:
     QByteArray body() const;
 
 private:
+    ApiReply(int status, QByteArray json);
+
     int m_status;
-    QJsonObject m_body;
+    QByteArray m_body;
 };
 
 }  // namespace server

@@ -183,9 +183,20 @@ const QString continuationKey = QStringLiteral("continuation");
 // What a page's answer holds besides its objects and its continuation: {"continuation":"","results":[]}.
 constexpr qsizetype pageFrame = 64;
 
-QByteArray compact(const QJsonObject& object)
+// A found object as objectJson has it, written around the compact text of its values that the store gives.
+void appendFound(QByteArray& out, const PostgresStore::Found& object)
 {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    out += "{\"objectId\":";
+    // Identifiers are checked before they are stored; one that is not plain is written as JSON writes it.
+    if (backend::ObjectId::isValid(object.objectId))
+        out += '"' + object.objectId.toLatin1() + '"';
+    else
+        out += QJsonDocument(QJsonArray{object.objectId}).toJson(QJsonDocument::Compact).chopped(1).mid(1);
+    out += ",\"revision\":";
+    out += QByteArray::number(object.revision);
+    out += ",\"values\":";
+    out += object.values;
+    out += '}';
 }
 
 // Where the find goes on: empty for its first page, else the continuation the page before gave.
@@ -235,21 +246,34 @@ ApiReply findObjects(const QString& className, const ObjectAccess::Caller& user,
     page.maximumCount = RequestChecks::pageObjects;
     page.maximumBytes = RequestChecks::pageBytes - pageFrame;
     // Each object as it is sent: its text and the comma before it.
-    page.sizeOf = [](const PostgresStore::Found& object) {
-        return compact(objectJson(object.objectId, object.revision, object.values)).size() + 1;
+    QByteArray written;
+    page.sizeOf = [&written](const PostgresStore::Found& object) {
+        written.resize(0);
+        appendFound(written, object);
+        return written.size() + 1;
     };
     QByteArray next;
     const auto found = PostgresStore::findObjects(className, *constraints, orderKey,
                                                   ObjectAccess::readable(className, user), page, next, error);
     if (error)
         return ApiReply::failure(*error);
-    QJsonArray results;
+    // Written out directly: a page's objects are the store's texts, which need no parse to be passed on.
+    qsizetype size = pageFrame + next.size();
     for (const PostgresStore::Found& object : found)
-        results.append(objectJson(object.objectId, object.revision, object.values));
-    QJsonObject answer{{QStringLiteral("results"), results}};
+        size += object.values.size() + object.objectId.size() + 64;
+    QByteArray answer;
+    answer.reserve(size);
+    answer += "{\"results\":[";
+    for (const PostgresStore::Found& object : found) {
+        if (&object != &found.front())
+            answer += ',';
+        appendFound(answer, object);
+    }
+    answer += ']';
     if (!next.isEmpty())
-        answer.insert(continuationKey, QString::fromLatin1(next));
-    return ApiReply(200, answer);
+        answer += ",\"" + continuationKey.toLatin1() + "\":\"" + next + '"';
+    answer += '}';
+    return ApiReply::ofText(200, answer);
 }
 
 ApiReply classRoute(const QStringList& path, const ApiRequest& request)

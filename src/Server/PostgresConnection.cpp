@@ -44,7 +44,12 @@ int PostgresConnection::Result::affected() const
 
 QByteArray PostgresConnection::Result::value(int row, int column) const
 {
-    return QByteArray(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+    return view(row, column).toByteArray();
+}
+
+QByteArrayView PostgresConnection::Result::view(int row, int column) const
+{
+    return QByteArrayView(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
 }
 
 PostgresConnection::PostgresConnection(pg_conn* connection)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -32,6 +33,8 @@ public:
         int rows() const;
         int affected() const;
         QByteArray value(int row, int column) const;
+        // The value where the result holds it, for as long as the result lives.
+        QByteArrayView view(int row, int column) const;
 
     private:
         std::shared_ptr<pg_result> m_result;

@@ -209,6 +209,30 @@ QByteArray containment(const QString& key, const QJsonValue& value)
     return QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
 }
 
+// A JSON text as PostgreSQL writes jsonb, with a space after each ':' and ',', without those spaces: outside
+// strings, jsonb's text has no other white space.
+QByteArray compactJson(QByteArrayView text)
+{
+    QByteArray compact(text.size(), Qt::Uninitialized);
+    char* out = compact.data();
+    bool inString = false;
+    for (const char* in = text.data(), *end = in + text.size(); in != end; ++in) {
+        if (inString) {
+            if (*in == '\\' && in + 1 != end)
+                *out++ = *in++;
+            else if (*in == '"')
+                inString = false;
+        } else if (*in == ' ') {
+            continue;
+        } else if (*in == '"') {
+            inString = true;
+        }
+        *out++ = *in;
+    }
+    compact.truncate(out - compact.constData());
+    return compact;
+}
+
 // One constraint as an SQL condition on the row, its values appended to the bindings in order.
 QString condition(const Query::Constraint& constraint, QList<QByteArray>& bindings)
 {
@@ -247,20 +271,22 @@ QString condition(const Query::Constraint& constraint, QList<QByteArray>& bindin
 // A find's order, ascending as Query::orderByAscending has it (and the embedded store's index gives): no order
 // value (missing, null, a list, NaN), then numbers and dates by value, then texts by their UTF-8 bytes; ties in
 // the order of creation. Written as a row of plain columns (k_rank, k_nn, k_num, k_text, seq), so that a page can
-// start right after a position in it, wherever objects came or went since the page before.
-QString orderedRows(const QString& selection, const QString& key, QList<QByteArray>& bindings)
+// start right after a position in it, wherever objects came or went since the page before. Only the sequence
+// number and these columns go through the sort: the order value is taken from the values once per row (the
+// OFFSET 0 keeps the planner from writing it out at each use), and the values travel only with the page's rows.
+QString orderedPositions(const QString& selection, const QString& key, QList<QByteArray>& bindings)
 {
     bindings.prepend(utf8(key));
     return QStringLiteral(
-               "SELECT id, data, revision, seq, k_rank, (k_num IS NULL)::int AS k_nn, COALESCE(k_num, 0) AS k_num, "
-               "COALESCE(k_text, '') AS k_text FROM (SELECT id, data, revision, seq, "
+               "SELECT seq, k_rank, (k_num IS NULL)::int AS k_nn, COALESCE(k_num, 0) AS k_num, "
+               "COALESCE(k_text, '') AS k_text FROM (SELECT seq, "
                "CASE WHEN jsonb_typeof(v) = 'string' THEN 2 WHEN jsonb_typeof(v) = 'object' AND (v ->> 'double') IS "
                "DISTINCT FROM 'NaN' THEN 1 ELSE 0 END AS k_rank, "
                "CASE WHEN jsonb_typeof(v) = 'object' THEN COALESCE((v ->> 'int')::numeric, (v ->> 'date')::numeric, "
                "NULLIF(v ->> 'double', 'NaN')::numeric) END AS k_num, "
                "CASE WHEN jsonb_typeof(v) = 'string' THEN v #>> '{}' END AS k_text "
-               "FROM (SELECT id, data, revision, seq, data -> ?::text AS v FROM objects WHERE ") +
-           selection + QStringLiteral(") AS valued) AS ranked");
+               "FROM (SELECT seq, data -> ?::text AS v FROM objects WHERE ") +
+           selection + QStringLiteral(" OFFSET 0) AS valued) AS ranked");
 }
 
 // A position in a find's order, as a page's continuation carries it: the order columns of the last object of
@@ -275,6 +301,14 @@ QByteArray positionText(const PostgresConnection::Result& row, bool ordered)
     position.append(QString::fromLatin1(row.value(0, ordered ? 7 : 3)));
     return QJsonDocument(position).toJson(QJsonDocument::Compact).toBase64(QByteArray::Base64UrlEncoding |
                                                                              QByteArray::OmitTrailingEquals);
+}
+
+// At least positionText(row, ordered).size(), and cheap: each byte of the text written as JSON's longest escape.
+qsizetype positionBound(const PostgresConnection::Result& row, bool ordered)
+{
+    const qsizetype json = ordered ? 16 + row.view(0, 5).size() + 6 * row.view(0, 6).size() + row.view(0, 7).size()
+                                   : 4 + row.view(0, 3).size();
+    return (json + 2) / 3 * 4;
 }
 
 // The bindings of a position that positionText gave for a find of the same kind; nothing for any other text.
@@ -396,22 +430,24 @@ QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
         selection += " AND " + condition(constraint, bindings);
     QString sql;
     if (ordered) {
-        sql = QStringLiteral("SELECT id, data::text, revision, k_rank, k_nn, k_num::text AS k_num_text, k_text, seq FROM (") +
-              orderedRows(selection, *orderKey, bindings) + ") AS rows";
+        sql = QStringLiteral("SELECT o.id, o.data::text, o.revision, p.k_rank, p.k_nn, p.k_num::text, p.k_text, p.seq "
+                             "FROM (SELECT * FROM (") +
+              orderedPositions(selection, *orderKey, bindings) + ") AS positions";
         if (after)
             sql += QStringLiteral(" WHERE (k_rank, k_nn, k_num, k_text COLLATE \"C\", seq) > "
                                   "(?::int, ?::int, ?::numeric, ?::text COLLATE \"C\", ?::bigint)");
-        sql += QStringLiteral(" ORDER BY k_rank, k_nn, k_num, k_text COLLATE \"C\", seq");
+        sql += QStringLiteral(" ORDER BY k_rank, k_nn, k_num, k_text COLLATE \"C\", seq LIMIT ?) AS p "
+                              "JOIN objects o ON o.seq = p.seq "
+                              "ORDER BY p.k_rank, p.k_nn, p.k_num, p.k_text COLLATE \"C\", p.seq");
     } else {
         sql = QStringLiteral("SELECT id, data::text, revision, seq FROM objects WHERE ") + selection;
         if (after)
             sql += QStringLiteral(" AND seq > ?::bigint");
-        sql += QStringLiteral(" ORDER BY seq");
+        sql += QStringLiteral(" ORDER BY seq LIMIT ?");
     }
     if (after)
         bindings += *after;
     // One row past the page tells whether there are more.
-    sql += QStringLiteral(" LIMIT ?");
     bindings << QByteArray::number(page.maximumCount + 1);
     const QByteArray statement = numbered(sql);
 
@@ -419,27 +455,30 @@ QList<PostgresStore::Found> PostgresStore::findObjects(const QString& className,
     error = run(QStringLiteral("Unable to find objects"), [&](PostgresConnection& db, PostgresConnection::Failure& failure) {
         found.clear();
         next.clear();
-        QByteArray last;
+        std::optional<PostgresConnection::Result> last;
         qsizetype bytes = 0;
         return db.stream(
             statement.constData(), bindings,
             [&](const PostgresConnection::Result& row) {
                 // The row past the page is the last the limit lets through.
                 if (found.size() == page.maximumCount) {
-                    next = last;
+                    next = positionText(*last, ordered);
                     return true;
                 }
-                Found object{QString::fromUtf8(row.value(0, 0)), row.value(0, 1), row.value(0, 2).toLongLong()};
-                // The page ends with the position of its last object, so each object counts with its own.
-                QByteArray position = positionText(row, ordered);
+                const QByteArrayView id = row.view(0, 0);
+                Found object{QString::fromUtf8(id.data(), id.size()), compactJson(row.view(0, 1)),
+                             row.value(0, 2).toLongLong()};
+                // The page ends with the position of its last object, so each object counts with its own; the
+                // position is written only where its size may matter.
                 const qsizetype size = page.sizeOf(object);
-                if (bytes + size + position.size() > page.maximumBytes && !found.isEmpty()) {
-                    next = last;
+                if (bytes + size + positionBound(row, ordered) > page.maximumBytes && !found.isEmpty() &&
+                    bytes + size + positionText(row, ordered).size() > page.maximumBytes) {
+                    next = positionText(*last, ordered);
                     return false;
                 }
                 bytes += size;
                 found.append(std::move(object));
-                last = std::move(position);
+                last = row;
                 return true;
             },
             failure);

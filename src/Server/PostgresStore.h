@@ -53,7 +53,7 @@ public:
 
     struct Found {
         QString objectId;
-        QByteArray values;
+        QByteArray values;  // a compact JSON object of wire-form values
         qint64 revision = 0;
     };
     // Which objects of a find the caller may read: an SQL condition on the row with its values (one "?" each).

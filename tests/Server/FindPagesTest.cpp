@@ -62,6 +62,19 @@ TEST_F(FindPagesTest, AFindOfMoreThanAPageOfBytesComesInPagesThatHoldEveryObject
     EXPECT_EQ(ranks(pages.results), created);
     EXPECT_EQ(pages.count, 2);
     EXPECT_LE(pages.largest, pageBytes) << "a page is bounded as it is sent";
+
+}
+
+TEST_F(FindPagesTest, APageOrderedByLongTextsCountsTheTextItsContinuationCarries)
+{
+    const QString className = uniqueName("LongTexts");
+    for (int rank = 0; rank < 6; ++rank)
+        create(className, {{"rank", QJsonObject{{"int", QString::number(rank)}}}, {"text", QString(600'000, 'a')}});
+    // Six objects fit in a page, but not five with the position of the fifth.
+    const Pages pages = walk(className, {{"order", "text"}});
+    EXPECT_EQ(ranks(pages.results), (QList<qint64>{0, 1, 2, 3, 4, 5})) << "equal texts in the order of creation";
+    EXPECT_EQ(pages.count, 2);
+    EXPECT_LE(pages.largest, pageBytes);
 }
 
 TEST_F(FindPagesTest, ObjectsDeletedOrCreatedBetweenPagesNeitherHideNorRepeatAnother)

@@ -32,6 +32,7 @@ TEST_F(ObjectsTest, ValuesKeepTheirKindsThroughCreateFetchReplaceAndDelete)
     const QJsonObject values{
         {"text", QString::fromUtf8("Grüße 👋")},
         {"injection", "'); DROP TABLE objects; --"},
+        {"spaced", "a : b , \"c\" \\ {d}\n\t\u0001 "},
         {"largest", whole("9223372036854775807")},
         {"smallest", whole("-9223372036854775808")},
         {"fraction", QJsonObject{{"double", 2.5}}},
@@ -50,6 +51,7 @@ TEST_F(ObjectsTest, ValuesKeepTheirKindsThroughCreateFetchReplaceAndDelete)
     auto fetched = call("GET", path);
     ASSERT_EQ(fetched.status, 200);
     EXPECT_EQ(fetched.json(), (QJsonObject{{"objectId", id}, {"revision", 1}, {"values", values}}));
+    EXPECT_EQ(find(className), QJsonArray{fetched.json()}) << "a find gives what a fetch does";
 
     const QJsonObject replacement{{"text", "only this"}};
     const auto replaced = call("PUT", path, QJsonObject{{"values", replacement}});

@@ -1,5 +1,6 @@
 #include "Platform/Backend/RemoteEngine.h"
 
+#include "Platform/Backend/FoundPage.h"
 #include "Platform/Backend/JsonReader.h"
 #include "Platform/Backend/NameCheck.h"
 #include "Platform/Backend/NetworkThread.h"
@@ -87,6 +88,19 @@ bool RemoteEngine::isUsableAddress(const QUrl& address)
 RemoteEngine::Answer RemoteEngine::call(const QByteArray& method, const QString& path,
                                         const std::optional<QJsonObject>& body, Session session)
 {
+    Text text = callForText(method, path, body, session);
+    if (text.error)
+        return {std::move(text.error), {}};
+    QJsonParseError parseError;
+    const QJsonDocument document = JsonReader::parse(text.body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return {unexpectedAnswer(), {}};
+    return {std::nullopt, document.object()};
+}
+
+RemoteEngine::Text RemoteEngine::callForText(const QByteArray& method, const QString& path,
+                                             const std::optional<QJsonObject>& body, Session session)
+{
     if (m_unreachable && !Step::triesUnreachableServer())
         return {unreachable(QStringLiteral("it did not answer a moment ago.")), {}};
     const int timeout = Step::remainingMilliseconds();
@@ -117,19 +131,14 @@ RemoteEngine::Answer RemoteEngine::call(const QByteArray& method, const QString&
         Step::noteUnreachable();
     if (!response.answered)
         return {unreachable(response.failure), {}};
-    QJsonParseError parseError;
-    const QJsonDocument document = JsonReader::parse(response.body, &parseError);
-    const QJsonObject answer = document.object();
     if (response.status < 200 || response.status >= 300) {
-        Error error = errorFrom(response.status, answer);
+        Error error = errorFrom(response.status, JsonReader::parse(response.body).object());
         // A token the server refuses ends the session; a failure to reach it does not.
         if (error.code() == Error::Code::InvalidSessionToken && session == Session::With)
             endSession();
         return {std::move(error), {}};
     }
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return {unexpectedAnswer(), {}};
-    return {std::nullopt, answer};
+    return {std::nullopt, response.body};
 }
 
 std::optional<Error> RemoteEngine::saveObject(StoredObject& object)
@@ -236,30 +245,26 @@ bool RemoteEngine::findObjects(const QString& className, const QList<Query::Cons
     QList<FoundObject> objects;
     QSet<QString> seen;
     for (;;) {
-        const Answer answer = call("POST", objectPath(className) + QStringLiteral("/find"), find, Session::With);
+        const Text answer = callForText("POST", objectPath(className) + QStringLiteral("/find"), find, Session::With);
         if ((error = answer.error))
             return false;
-        const QJsonValue results = answer.body.value(QStringLiteral("results"));
-        const QJsonValue continuation = answer.body.value(QStringLiteral("continuation"));
-        const bool more = continuation.isString();
-        if (!results.isArray() || (more && (results.toArray().isEmpty() || continuation == find.value(QStringLiteral("continuation"))))) {
+        std::optional<FoundPage> page = FoundPage::read(answer.body);
+        const QJsonValue given = find.value(QStringLiteral("continuation"));
+        if (!page || (page->continuation && (page->objects.isEmpty() || *page->continuation == given.toString())) ||
+            !std::all_of(page->objects.cbegin(), page->objects.cend(),
+                         [](const FoundObject& object) { return ObjectId::isValid(object.objectId); })) {
             error = unexpectedAnswer();
             return false;
         }
-        for (const QJsonValue& result : results.toArray()) {
-            auto object = WireFormat::decodeObject(className, result);
-            if (!object || !ObjectId::isValid(object->objectId)) {
-                error = unexpectedAnswer();
-                return false;
-            }
-            if (!seen.contains(object->objectId)) {
-                seen.insert(object->objectId);
-                objects.append(FoundObject{object->objectId, KeyedValues(object->values), revisionIn(result.toObject())});
+        for (FoundObject& object : page->objects) {
+            if (!seen.contains(object.objectId)) {
+                seen.insert(object.objectId);
+                objects.append(std::move(object));
             }
         }
-        if (!more)
+        if (!page->continuation)
             break;
-        find.insert(QStringLiteral("continuation"), continuation);
+        find.insert(QStringLiteral("continuation"), *page->continuation);
     }
     for (FoundObject& object : objects)
         found(std::move(object));

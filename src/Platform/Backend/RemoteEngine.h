@@ -51,8 +51,16 @@ private:
     };
     enum class Session { Without, With };
 
+    struct Text {
+        std::optional<Error> error;
+        QByteArray body;  // of a successful answer
+    };
+
     Answer call(const QByteArray& method, const QString& path, const std::optional<QJsonObject>& body,
                 Session session = Session::Without);
+    // As call, with a successful answer's body left unread.
+    Text callForText(const QByteArray& method, const QString& path, const std::optional<QJsonObject>& body,
+                     Session session);
     std::optional<Error> startSession(const QString& path, const QString& username, const QString& password);
     QByteArray sessionToken() const;
     void endSession();

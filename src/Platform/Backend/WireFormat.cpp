@@ -133,8 +133,11 @@ std::optional<Value> WireFormat::decodeValue(const QJsonValue& json)
     const QJsonObject object = json.toObject();
     if (object.size() != 1)
         return std::nullopt;
-    const QString tag = object.begin().key();
-    const QJsonValue inner = object.begin().value();
+    return decodeTagged(object.begin().key(), object.begin().value());
+}
+
+std::optional<Value> WireFormat::decodeTagged(const QString& tag, const QJsonValue& inner)
+{
     if (tag == intKey) {
         if (const auto number = decodeInteger(inner))
             return Value(*number);
@@ -143,7 +146,7 @@ std::optional<Value> WireFormat::decodeValue(const QJsonValue& json)
             return Value(*number);
     } else if (tag == dateKey) {
         if (const auto msecs = decodeMilliseconds(inner))
-            return Value(QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC));
+            return Value::fromMSecsSinceEpoch(*msecs);
     }
     return std::nullopt;
 }

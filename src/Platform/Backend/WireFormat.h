@@ -23,6 +23,8 @@ public:
 
     static QJsonValue encode(const Value& value);
     static std::optional<Value> decodeValue(const QJsonValue& json);
+    // The value of {"<tag>": inner}: "int", "double" or "date".
+    static std::optional<Value> decodeTagged(const QString& tag, const QJsonValue& inner);
 
     static QJsonObject encode(const QMap<QString, Value>& values);
     static std::optional<QMap<QString, Value>> decodeValues(const QJsonValue& json);
