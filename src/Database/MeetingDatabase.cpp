@@ -8,6 +8,7 @@
 #include "Database/SynchronousStep.h"
 #include "Model/CurrentUser.h"
 #include "Platform/Backend/Client.h"
+#include "Platform/Backend/ConcurrentFind.h"
 #include "Platform/Backend/Engine.h"
 #include "Platform/Backend/Error.h"
 #include "Platform/Backend/Query.h"
@@ -112,28 +113,37 @@ void replaceLists(MeetingDatabase::MeetingLists attending, MeetingDatabase::Meet
     MeetingListsRelease::letGo(std::move(before));
 }
 
-// The meetings the query finds, each made as its object is read; nothing when the find failed, after the console
-// line of its failure.
-std::optional<MeetingDatabase::MeetingList> meetingsFound(const backend::Query& query, const char* failureLine,
-                                                        bool logEach)
-{
+// What a find gave: the meetings, each made as its object was read, or the error that ended it.
+struct Found {
     MeetingDatabase::MeetingList meetings;
     std::optional<backend::Error> error;
+};
+
+// Runs on any thread; only the find that logs each meeting runs on the main thread, whose lines they are.
+Found meetingsFound(const backend::Query& query, bool logEach)
+{
+    Found found;
     const platform::ConsoleBurst burst;
-    query.findEachObject(error, [&meetings, logEach](backend::Object&& object) {
+    query.findEachObject(found.error, [&found, logEach](backend::Object&& object) {
         auto meeting = MeetingDatabase::meetingFromObject(std::move(object));
         if (!meeting)
             return;
         if (logEach)
             platform::console([&meeting](QString& line) { meeting->appendDescription(line); });
-        meetings.append(std::move(meeting));
+        found.meetings.append(std::move(meeting));
     });
-    if (error) {
+    return found;
+}
+
+// The meetings found, or nothing after the console line of the failure; on the main thread.
+std::optional<MeetingDatabase::MeetingList> reported(Found found, const char* failureLine)
+{
+    if (found.error) {
         platform::console(failureLine);
-        findFailed(*error);
+        findFailed(*found.error);
         return std::nullopt;
     }
-    return meetings;
+    return std::move(found.meetings);
 }
 
 // The finds of a refresh; the store is told their keys before it opens (indexFoundKeys).
@@ -163,16 +173,19 @@ backend::Query draftsQuery(const QString& me)
         .orderByAscending("startDate");
 }
 
-std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTime& now)
+const char* const attendingFailure = "Error occurred when finding objects in datbase.";
+const char* const hostingFailure = "Error occurred when finding hosting meetings in datbase.";
+const char* const draftsFailure = "Error occurred when finding unsent meetings in datbase.";
+
+// The attending meetings found, parted by the user's answer; nothing when the find failed.
+std::optional<MeetingDatabase::MeetingLists> attendingLists(Found found, const QString& me)
 {
+    auto meetings = reported(std::move(found), attendingFailure);
+    if (!meetings)
+        return std::nullopt;
     MeetingDatabase::MeetingLists result{{}, {}};
     bool unanswered = false;
-    const QString me = CurrentUser::username();
-    auto found =
-        meetingsFound(attendingQuery(me, now), "Error occurred when finding objects in datbase.", true);
-    if (!found)
-        return std::nullopt;
-    for (const auto& meeting : std::as_const(*found)) {
+    for (const auto& meeting : std::as_const(*meetings)) {
         if (meeting->respondedYes().contains(me)) {
             result[accepted].append(meeting);
         } else if (!meeting->respondedNo().contains(me)) {
@@ -181,21 +194,25 @@ std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTi
         }
     }
     // The declined ones go with it.
-    MeetingListsRelease::letGo({std::move(*found)});
+    MeetingListsRelease::letGo({std::move(*meetings)});
     MeetingDatabase::setHasUnansweredMeetings(unanswered);
     return result;
 }
 
+std::optional<MeetingDatabase::MeetingLists> findAttendingMeetings(const QDateTime& now)
+{
+    const QString me = CurrentUser::username();
+    return attendingLists(meetingsFound(attendingQuery(me, now), true), me);
+}
+
 std::optional<MeetingDatabase::MeetingList> findSentHostingMeetings(const QDateTime& now)
 {
-    return meetingsFound(sentHostingQuery(CurrentUser::username(), now),
-                         "Error occurred when finding hosting meetings in datbase.", false);
+    return reported(meetingsFound(sentHostingQuery(CurrentUser::username(), now), false), hostingFailure);
 }
 
 std::optional<MeetingDatabase::MeetingList> findDrafts()
 {
-    return meetingsFound(draftsQuery(CurrentUser::username()),
-                         "Error occurred when finding unsent meetings in datbase.", false);
+    return reported(meetingsFound(draftsQuery(CurrentUser::username()), false), draftsFailure);
 }
 
 // The meeting of an object whose values read(key) gives; null without a "host" text.
@@ -443,9 +460,20 @@ void MeetingDatabase::refreshAll()
     MeetingOutbox::deliverNow();
     const bool signedIn = Account::isLoggedIn();
     const QDateTime now = QDateTime::currentDateTime();
-    const auto attending = findAttendingMeetings(now);
-    const auto sent = findSentHostingMeetings(now);
-    const auto unsent = findDrafts();
+    const QString me = CurrentUser::username();
+    // The user's own meetings are found beside the attending ones, which alone have console lines; what each
+    // gave is told in the one order afterwards.
+    Found sentFound;
+    Found draftsFound;
+    backend::ConcurrentFind hostingFinds([&] {
+        sentFound = meetingsFound(sentHostingQuery(me, now), false);
+        draftsFound = meetingsFound(draftsQuery(me), false);
+    });
+    Found attendingFound = meetingsFound(attendingQuery(me, now), true);
+    hostingFinds.wait();
+    const auto attending = attendingLists(std::move(attendingFound), me);
+    const auto sent = reported(std::move(sentFound), hostingFailure);
+    const auto unsent = reported(std::move(draftsFound), draftsFailure);
     if (signedIn && !Account::isLoggedIn())
         MeetingOutbox::sessionEnded();
     const auto kept = [](const MeetingLists& lists, qsizetype index) {

@@ -1,6 +1,7 @@
 #include "Platform/Backend/Client.h"
 
 #include "Platform/Backend/BackgroundQueue.h"
+#include "Platform/Backend/ConcurrentFind.h"
 #include "Platform/Backend/EmbeddedEngine.h"
 #include "Platform/Backend/RemoteEngine.h"
 #include "Platform/Backend/Store.h"
@@ -44,6 +45,7 @@ void closeStore()
 {
     Configuration& current = configuration();
     BackgroundQueue::stop([engine = current.engine] { engine->releaseThread(); });
+    ConcurrentFind::stopThreads([engine = current.engine] { engine->releaseThread(); });
     current.engine->releaseThread();
     current.engine = std::make_shared<EmbeddedEngine>();
     current.remote = false;

@@ -24,6 +24,27 @@ Step::Step(Kind kind)
     currentStep = this;
 }
 
+Step::Step(const Share& share)
+    : m_kind(share.kind)
+    , m_leftMilliseconds(share.leftMilliseconds)
+    , m_outer(currentStep)
+    , m_failed(share.failed)
+{
+    currentStep = this;
+}
+
+Step::Share Step::share()
+{
+    if (!currentStep)
+        return Share{Kind::Synchronous, longestMilliseconds(), false};
+    return Share{currentStep->m_kind, remainingMilliseconds(), currentStep->m_failed};
+}
+
+qint64 Step::spentMilliseconds() const
+{
+    return m_spentMilliseconds;
+}
+
 Step::~Step()
 {
     currentStep = m_outer;
@@ -59,8 +80,10 @@ void Step::noteUnreachable()
 
 void Step::spend(qint64 milliseconds)
 {
-    for (Step* step = currentStep; step; step = step->m_outer)
+    for (Step* step = currentStep; step; step = step->m_outer) {
         step->m_leftMilliseconds -= milliseconds;
+        step->m_spentMilliseconds += milliseconds;
+    }
 }
 
 }  // namespace backend

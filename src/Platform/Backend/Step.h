@@ -22,10 +22,24 @@ public:
     static int longestMilliseconds();
     static void setLongestMilliseconds(int milliseconds);
 
+    // What a step on another thread takes over of this thread's step when it works beside it.
+    struct Share {
+        Kind kind;
+        qint64 leftMilliseconds;
+        bool failed;
+    };
+
     explicit Step(Kind kind = Kind::Synchronous);
+    // A step on another thread with what is left of the caller's step (from share()) as its own budget.
+    explicit Step(const Share& share);
     ~Step();
     Step(const Step&) = delete;
     Step& operator=(const Step&) = delete;
+
+    // This thread's step as another thread's step may take it over.
+    static Share share();
+    // What the calls of this step have waited for the server so far.
+    qint64 spentMilliseconds() const;
 
     // The time a call on this thread may wait: what is left of the step, or the longest wait outside one.
     static int remainingMilliseconds();
@@ -40,6 +54,7 @@ public:
 private:
     Kind m_kind;
     qint64 m_leftMilliseconds = longestMilliseconds();
+    qint64 m_spentMilliseconds = 0;
     Step* m_outer;
     bool m_failed = false;
 };
