@@ -185,13 +185,11 @@ bool isMade()
     return marked;
 }
 
-// Read only when the marker is missing, so mostly of an empty store.
+// Read only when the marker is missing, so mostly of an empty store; in a form that earlier trees compile too.
 bool holdsMeetings()
 {
     std::optional<backend::Error> error;
-    bool any = false;
-    backend::Query(QStringLiteral("Meeting")).findEachObject(error, [&any](const backend::Object&) { any = true; });
-    return any;
+    return !backend::Query(QStringLiteral("Meeting")).findObjects(error).isEmpty();
 }
 
 QString storeName(BenchStores::Size size)
