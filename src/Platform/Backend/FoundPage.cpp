@@ -6,7 +6,6 @@
 #include <QByteArrayView>
 #include <QJsonValue>
 
-#include <cmath>
 #include <cstring>
 
 namespace backend {
@@ -333,12 +332,8 @@ std::optional<FoundObject> readObject(Reader& reader)
         }
         const char next = reader.peek();
         if (key == QLatin1String("revision") && (next == '-' || (next >= '0' && next <= '9'))) {
-            // A revision that is not a whole number from 0 counts as none, as the other answers have it.
             const auto number = reader.number();
-            constexpr double limit = 9223372036854775807.0;
-            object.revision = number && std::trunc(*number) == *number && *number > 0 && *number < limit
-                                  ? qint64(*number)
-                                  : 0;
+            object.revision = number ? WireFormat::decodeRevision(QJsonValue(*number)) : 0;
             return number.has_value();
         }
         return reader.skip();

@@ -53,8 +53,7 @@ Error unreachable(const QString& why)
 // The stored revision an answer names; 0 when it names none (a server without revisions).
 qint64 revisionIn(const QJsonObject& answer)
 {
-    const QJsonValue revision = answer.value(QStringLiteral("revision"));
-    return revision.isDouble() ? std::max<qint64>(0, revision.toInteger()) : 0;
+    return WireFormat::decodeRevision(answer.value(QStringLiteral("revision")));
 }
 
 QString objectPath(const QString& className, const QString& objectId = QString())

@@ -2,6 +2,7 @@
 
 #include "Platform/Backend/Utf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -134,6 +135,11 @@ std::optional<Value> WireFormat::decodeValue(const QJsonValue& json)
     if (object.size() != 1)
         return std::nullopt;
     return decodeTagged(object.begin().key(), object.begin().value());
+}
+
+qint64 WireFormat::decodeRevision(const QJsonValue& revision)
+{
+    return revision.isDouble() ? std::max<qint64>(0, revision.toInteger()) : 0;
 }
 
 std::optional<Value> WireFormat::decodeTagged(const QString& tag, const QJsonValue& inner)

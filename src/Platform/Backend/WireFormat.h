@@ -25,6 +25,8 @@ public:
     static std::optional<Value> decodeValue(const QJsonValue& json);
     // The value of {"<tag>": inner}: "int", "double" or "date".
     static std::optional<Value> decodeTagged(const QString& tag, const QJsonValue& inner);
+    // An object's "revision": a whole number from 0, anything else counting as none (0).
+    static qint64 decodeRevision(const QJsonValue& revision);
 
     static QJsonObject encode(const QMap<QString, Value>& values);
     static std::optional<QMap<QString, Value>> decodeValues(const QJsonValue& json);
